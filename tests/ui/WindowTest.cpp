@@ -1,0 +1,380 @@
+// The import window driven as a user would: keys, clicks, the file dialog and message boxes
+// answered through the dialogs seam, against a real server.
+#include "Conf.h"
+#include "QtTestMain.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "TestServer.h"
+#include "app/UDM.h"
+#include "connection/ConnectionInfo.h"
+#include "connection/IdentificacaoServidor.h"
+#include "ui/DatePicker.h"
+#include "ui/Gauge.h"
+#include "ui/Texto1252.h"
+#include "ui/UImportarCadOferta.h"
+
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+    ScriptedDialogs* dialogs = nullptr;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TFImportarCadOfertas> w;
+    TempDir dir;
+
+    std::string Db() const { return "loja_janela"; }
+    std::string Count(const std::string& table) {
+        return TestServer::Shared().Scalar("select count(*) from " + table, Db());
+    }
+    QString File(const std::string& name, const std::string& bytes) {
+        return QString::fromStdString(dir.Write(name, bytes));
+    }
+    void Choose(const QString& path) {
+        dialogs->FileChoices.push_back(path);
+        QTest::mouseClick(w->sbArquivo, Qt::LeftButton);
+    }
+    QStringList Texts() const {
+        QStringList t;
+        for (auto& m : dialogs->Shown)
+            t << m.Text;
+        return t;
+    }
+    // A valid import, ready to start.
+    void Prepare(const std::string& lines) {
+        Choose(File("oferta.csv", "BARRAS;DESCRICAO;PRECO;\r\n" + lines));
+        w->txtCadOferta->setText(QStringLiteral(u"Ofertas da Semana"));
+    }
+
+private slots:
+    void initTestCase() {
+        auto& s = TestServer::Shared();
+        s.CreateStoreDatabase(Db());
+        s.Exec(std::string("CREATE USER leitor@'%' IDENTIFIED BY '") + TestServer::RootPassword + "'");
+        s.Exec("GRANT SELECT ON " + Db() + ".* TO leitor@'%'");
+        s.Exec("INSERT INTO identificacao_servidor VALUES (10, 'c', 'LOJA', NULL, 'h')", Db());
+        s.Exec("INSERT INTO produto (produto_id, barras) VALUES (1, '7891000100103'), (2, '0000000000789')", Db());
+        ConfValues v;
+        v.DatabaseIP = s.Address();
+        v.Databasename = Db();
+        v.Usuario = "leitor";
+        v.Senha = TestServer::RootPassword;
+        WriteConfBesideProgram(v);
+    }
+
+    void cleanupTestCase() { RemoveConfBesideProgram(); }
+
+    void init() {
+        TIdentificacaoServidor::Liberar();
+        TConnectionInfo::Liberar();
+        dialogs = &ScriptedDialogs::Install();
+        dm = std::make_unique<TDM>();
+        DM = dm.get();
+        w = std::make_unique<TFImportarCadOfertas>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        fs::remove("Relatorio.txt");
+    }
+
+    void cleanup() {
+        w.reset();
+        DM = nullptr;
+        dm.reset();
+        ScriptedDialogs::Uninstall();
+    }
+
+    void startState() {
+        QVERIFY(dialogs->Shown.empty());
+        QCOMPARE(w->windowTitle(), QStringLiteral(u"Importação Caderno de Ofertas"));
+        QCOMPARE(w->size(), QSize(396, 263));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QCOMPARE(w->Parar, std::string("S"));
+        QCOMPARE(w->CodLoja, std::string("A"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtArquivo));
+        const QDate today = QDate::currentDate();
+        QCOMPARE(w->dtInicio->Date(), (TData{today.year(), today.month(), today.day()}));
+        QCOMPARE(w->dtFim->Date(), w->dtInicio->Date());
+        QVERIFY(w->checkPromocao->isChecked());
+        QVERIFY(w->txtArquivo->isReadOnly());
+        QCOMPARE(w->sbArquivo->focusPolicy(), Qt::NoFocus);
+        QVERIFY(w->Label1->font().bold());
+        QCOMPARE(w->Gauge1->Progress(), 0);
+        QCOMPARE(w->Gauge1->MaxValue(), 100);
+        QCOMPARE(w->lblDescricao->text(), QString());
+        QVERIFY(!w->cmdImportar->isDefault() && !w->cmdImportar->autoDefault());
+        QVERIFY(!w->cmdCancelar->isDefault() && !w->cmdCancelar->autoDefault());
+        w->grab().save(QStringLiteral("janela.png")); // for anyone to look at
+    }
+
+    void layout_data() {
+        QTest::addColumn<QWidget*>("control");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+        auto row = [](const char* name, QWidget* c, QRect r, QString caption = {}) {
+            QTest::newRow(name) << c << r << caption;
+        };
+        // The window is made in init(), after the data function runs: make one here.
+        static std::unique_ptr<TFImportarCadOfertas> probe;
+        static std::unique_ptr<TDM> probeDm;
+        ScriptedDialogs::Install();
+        probeDm = std::make_unique<TDM>();
+        DM = probeDm.get();
+        probe = std::make_unique<TFImportarCadOfertas>();
+        DM = nullptr;
+        ScriptedDialogs::Uninstall();
+        auto* p = probe.get();
+        row("Panel1", p->Panel1, {0, 0, 396, 44});
+        row("Label1", p->Label1, {9, 14, 47, 13}, QStringLiteral("Arquivo:"));
+        row("txtArquivo", p->txtArquivo, {63, 10, 297, 21});
+        row("sbArquivo", p->sbArquivo, {362, 10, 23, 22}, QStringLiteral("..."));
+        row("GroupBox1", p->GroupBox1, {2, 44, 394, 124});
+        row("Label4", p->Label4, {9, 18, 95, 13}, QStringLiteral("Caderno de Oferta:"));
+        row("txtCadOferta", p->txtCadOferta, {108, 14, 275, 21});
+        row("Bevel2", p->Bevel2, {13, 44, 368, 2});
+        row("Label2", p->Label2, {60, 54, 116, 13}, QStringLiteral(u"Data Início da Promoção"));
+        row("Label3", p->Label3, {203, 54, 129, 13}, QStringLiteral(u"Data Término da Promoção"));
+        row("dtInicio", p->dtInicio, {59, 71, 134, 21});
+        row("dtFim", p->dtFim, {201, 71, 134, 21});
+        row("checkPromocao", p->checkPromocao, {116, 99, 161, 17}, QStringLiteral(u"Atualizar preço promocional"));
+        row("lblDescricao", p->lblDescricao, {14, 177, 370, 13});
+        row("Gauge1", p->Gauge1, {7, 194, 382, 19});
+        row("Bevel1", p->Bevel1, {10, 221, 376, 2});
+        row("cmdImportar", p->cmdImportar, {123, 231, 75, 25}, QStringLiteral("&Importar"));
+        row("cmdCancelar", p->cmdCancelar, {198, 231, 75, 25}, QStringLiteral("&Cancelar"));
+    }
+
+    void layout() {
+        QFETCH(QWidget*, control);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+        QCOMPARE(control->geometry(), geometry);
+        if (caption.isEmpty())
+            return;
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(control))
+            text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(control))
+            text = b->text();
+        QCOMPARE(text, caption);
+        // Every caption fits its box.
+        QString shown = QString(text).remove(QLatin1Char('&'));
+        int room = geometry.width();
+        if (auto* b = qobject_cast<QPushButton*>(control))
+            room -= b->iconSize().width() + 8;
+        if (qobject_cast<QCheckBox*>(control))
+            room -= 18;
+        QVERIFY2(control->fontMetrics().horizontalAdvance(shown) <= room, qPrintable(shown));
+    }
+
+    void tabOrder() {
+        QList<QWidget*> expected = {w->dtInicio->Edit(), w->dtFim->Edit(), w->checkPromocao,
+                                    w->txtCadOferta,     w->cmdImportar,   w->cmdCancelar,
+                                    w->txtArquivo};
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    void choosingAThreeLineFileSetsTheGauge() {
+        Choose(File("tres.csv", "H;;;\r\n1;a;1;\r\n2;b;2;\r\n"));
+        QCOMPARE(dialogs->LastFilter, QStringLiteral("Arquivo Excel|*.csv"));
+        QCOMPARE(w->Linhas.size(), size_t(3));
+        QCOMPARE(w->Gauge1->MaxValue(), 3);
+        QCOMPARE(w->Gauge1->Progress(), 0);
+        QCOMPARE(w->Gauge1->PercentDone(), 0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtCadOferta));
+        QVERIFY(w->txtArquivo->text().endsWith(QStringLiteral("tres.csv")));
+    }
+
+    void choosingAnEmptyFileSetsTheMaximumToZero() {
+        Choose(File("vazio.csv", ""));
+        QCOMPARE(w->Gauge1->MaxValue(), 0);
+        QCOMPARE(w->Gauge1->PercentDone(), 0);
+        QVERIFY(w->Linhas.empty());
+    }
+
+    void cancellingTheDialogChangesNothing() {
+        Choose(File("tres.csv", "H\r\n1\r\n2\r\n"));
+        const QString before = w->txtArquivo->text();
+        QTest::mouseClick(w->sbArquivo, Qt::LeftButton); // no choice scripted: cancelled
+        QCOMPARE(dialogs->FileDialogs, 2);
+        QCOMPARE(w->txtArquivo->text(), before);
+        QCOMPARE(w->Linhas.size(), size_t(3));
+        QCOMPARE(w->Gauge1->MaxValue(), 3);
+    }
+
+    void aFileThatCannotBeReadReachesTheErrorDisplay() {
+        Choose(File("tres.csv", "H\r\n1\r\n2\r\n"));
+        const QString missing = QString::fromStdString((dir.Path() / "nao-existe.csv").string());
+        Choose(QStringLiteral("  ") + missing);
+        QCOMPARE(dialogs->Shown.size(), size_t(1));
+        QVERIFY2(dialogs->Shown[0].Text.startsWith(QStringLiteral("Cannot open file \"")), qPrintable(dialogs->Shown[0].Text));
+        QCOMPARE(dialogs->Shown[0].Icon, TDialogos::Icone::Erro);
+        QCOMPARE(w->txtArquivo->text(), missing); // shown trimmed
+        QVERIFY(w->Linhas.empty());
+        QCOMPARE(w->Gauge1->MaxValue(), 3); // as it was
+        // A later import finds no data.
+        w->txtCadOferta->setText(QStringLiteral("x"));
+        QTest::mouseClick(w->cmdImportar, Qt::LeftButton);
+        QCOMPARE(dialogs->Shown.back().Text, QStringLiteral(u"O arquivo não existe."));
+    }
+
+    void cancelWhileIdleAsksToClose() {
+        QEventLoop loop;
+        QTimer::singleShot(0, w.get(), [&] { QTest::mouseClick(w->cmdCancelar, Qt::LeftButton); });
+        QTimer::singleShot(0, &loop, [&] { loop.exit(7); });
+        QCOMPARE(loop.exec(), 7); // No: nothing happens
+        QCOMPARE(dialogs->Shown.back().Text, QStringLiteral("Deseja fechar?"));
+        QCOMPARE(dialogs->Shown.back().Caption, QStringLiteral(u"Atenção"));
+        QCOMPARE(dialogs->Shown.back().Buttons, TDialogos::Botoes::SimNao);
+        QCOMPARE(dialogs->Shown.back().Icon, TDialogos::Icone::Informacao);
+        QVERIFY(w->isVisible());
+
+        dialogs->Answers.push_back(TDialogos::Resposta::Sim);
+        QEventLoop second;
+        QTimer::singleShot(0, w.get(), [&] { QTest::mouseClick(w->cmdCancelar, Qt::LeftButton); });
+        QTimer::singleShot(5000, &second, [&] { second.exit(7); });
+        QCOMPARE(second.exec(), 0); // Yes: the application was told to terminate
+    }
+
+    void cancelDuringAnImportStopsItBeforeTheNextLine() {
+        Prepare("7891000100103;A;1;\r\n0000000000789;B;2;\r\n");
+        const std::string before = Count("prodcadofertas");
+        dialogs->Answers.push_back(TDialogos::Resposta::Sim);
+        // The click arrives while the run processes its pending messages at the start.
+        QTimer::singleShot(0, w.get(), [&] { QTest::mouseClick(w->cmdCancelar, Qt::LeftButton); });
+        QTest::mouseClick(w->cmdImportar, Qt::LeftButton);
+        QCOMPARE(Texts(), QStringList{QStringLiteral("Deseja cancelar?")});
+        QCOMPARE(Count("prodcadofertas"), before);
+        QCOMPARE(w->Parar, std::string("S"));
+        QVERIFY(w->cmdImportar->isEnabled());
+        QCOMPARE(w->lblDescricao->text(), QString());
+    }
+
+    void afterAFailedImportTwoCancelsAreNeededToClose() {
+        Prepare("7891000100103;A;1,00;\r\n0000000000789;B;1.234,56;\r\n");
+        QTest::mouseClick(w->cmdImportar, Qt::LeftButton);
+        QCOMPARE(dialogs->Shown.back().Text, QStringLiteral("'1.234,56' is not a valid floating point value."));
+        QCOMPARE(w->Parar, std::string("N"));
+        QVERIFY(!w->cmdImportar->isEnabled());
+        QCOMPARE(w->lblDescricao->text(), QStringLiteral("Importando os dados. Aguarde..."));
+        QVERIFY(!w->sbArquivo->isEnabled()); // no file choice while the import counts as running
+
+        dialogs->Answers.push_back(TDialogos::Resposta::Sim);
+        QTest::mouseClick(w->cmdCancelar, Qt::LeftButton);
+        QCOMPARE(dialogs->Shown.back().Text, QStringLiteral("Deseja cancelar?"));
+        QCOMPARE(w->Parar, std::string("S"));
+        QVERIFY(!w->cmdImportar->isEnabled());
+        QTest::mouseClick(w->cmdCancelar, Qt::LeftButton); // answered No
+        QCOMPARE(dialogs->Shown.back().Text, QStringLiteral("Deseja fechar?"));
+    }
+
+    void theCloseBoxDuringAnImportLetsItFinish() {
+        Prepare("7891000100103;A;1;\r\n0000000000789;B;2;\r\n");
+        QTimer::singleShot(0, w.get(), [&] { w->close(); });
+        QTest::mouseClick(w->cmdImportar, Qt::LeftButton);
+        QCOMPARE(dialogs->Shown.back().Text, QStringLiteral(u"Importação concluída com sucesso!!!"));
+        QVERIFY(w->isVisible()); // closed only once the handler has returned
+        QTRY_VERIFY(!w->isVisible());
+    }
+
+    void fiveEntersFromTheBookletNamePressImportar() {
+        Prepare("7891000100103;A;1;\r\n");
+        w->txtCadOferta->setFocus();
+        QList<QWidget*> walk = {w->dtInicio->Edit(), w->dtFim->Edit(), w->checkPromocao, w->cmdImportar};
+        for (QWidget* next : walk) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QVERIFY(dialogs->Shown.empty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(Texts(), QStringList{QStringLiteral(u"Importação concluída com sucesso!!!")});
+    }
+
+    void escapeAndEnterElsewherePressNoButton() {
+        Prepare("7891000100103;A;1;\r\n");
+        w->txtCadOferta->setFocus();
+        QTest::keyClick(w->txtCadOferta, Qt::Key_Escape);
+        w->txtArquivo->setFocus();
+        QTest::keyClick(w->txtArquivo, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtArquivo));
+        QVERIFY(dialogs->Shown.empty());
+        QVERIFY(w->isVisible());
+    }
+
+    void anInvalidTypedDateIsRefusedWhenLeavingTheField() {
+        QLineEdit* edit = w->dtInicio->Edit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("31022026"));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTRY_COMPARE(dialogs->Shown.size(), size_t(1));
+        QCOMPARE(dialogs->Shown[0].Text, QStringLiteral("'31/02/2026' is not a valid date."));
+        QCOMPARE(dialogs->Shown[0].Icon, TDialogos::Icone::Erro);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+        // A valid date becomes the value as soon as it is typed.
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("05032027"));
+        QCOMPARE(w->dtInicio->Date(), (TData{2027, 3, 5}));
+        // Alt+Del empties the field, which reads as the zero date and is accepted.
+        QTest::keyClick(edit, Qt::Key_Delete, Qt::AltModifier);
+        QVERIFY(w->dtInicio->IsEmpty());
+        QCOMPARE(w->dtInicio->Date(), DataZero);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTest::qWait(0);
+        QCOMPARE(dialogs->Shown.size(), size_t(1));
+    }
+
+    void theCalendarOpensWithAltDown() {
+        QLineEdit* edit = w->dtFim->Edit();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(w->dtFim->Calendario()->isVisible());
+        QDate pick(2027, 1, 15);
+        w->dtFim->Calendario()->setSelectedDate(pick);
+        emit w->dtFim->Calendario()->activated(pick);
+        QCOMPARE(w->dtFim->Date(), (TData{2027, 1, 15}));
+        QVERIFY(!w->dtFim->Calendario()->isVisible());
+    }
+
+    void theGaugeDrawsItsPercentageAndRepaintsOnlyOnChange() {
+        TGauge* g = w->Gauge1;
+        g->SetProgress(0);
+        g->SetMaxValue(3);
+        g->AddProgress(1);
+        QCOMPARE(g->PercentDone(), 33);
+        QCOMPARE(g->FilledWidth(), 380 * 33 / 100);
+        g->SetMaxValue(1);
+        QCOMPARE(g->Progress(), 1); // lowered with the maximum
+        QCOMPARE(g->PercentDone(), 100);
+        g->SetMaxValue(0);
+        QCOMPARE(g->PercentDone(), 0);
+        g->SetMaxValue(1000000);
+        g->SetProgress(0);
+        QApplication::processEvents();
+        int before = g->Pinturas();
+        for (int i = 0; i < 5000; ++i)
+            g->AddProgress(1); // 0.5%: nothing drawn changes
+        QCOMPARE(g->Pinturas(), before);
+        g->AddProgress(5000);
+        QCOMPARE(g->Pinturas(), before + 1); // 1%: painted at once
+        QImage image = g->grab().toImage();
+        QCOMPARE(image.pixelColor(1 + g->FilledWidth() + 2, 2), QColor(Qt::white));
+    }
+};
+
+CADOFERTAS_QTEST_MAIN(WindowTest)
+#include "WindowTest.moc"
