@@ -1,10 +1,15 @@
 // File paths as the system takes them.
 #include "platform/Caminho.h"
 
+#include "platform/Erro.h"
+#include "platform/Texto.h"
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #if defined(_WIN32)
+#include <random>
 #include <windows.h>
 #else
 #include "platform/Windows1252.h"
@@ -103,6 +108,25 @@ std::string PastaTemporaria() {
     char pasta[MAX_PATH + 1] = {};
     const DWORD n = GetTempPathA(sizeof pasta, pasta);
     return n > 0 && n < sizeof pasta ? std::string(pasta, n) : std::string(".\\");
+}
+
+TPastaTemporaria::TPastaTemporaria(const std::string& prefixo) {
+    std::random_device aleatorio;
+    DWORD erro = ERROR_ALREADY_EXISTS;
+    const std::string base = JuntaCaminho(PastaTemporaria(), prefixo);
+    for (int tentativa = 0; tentativa < 100 && erro == ERROR_ALREADY_EXISTS; ++tentativa) {
+        char nome[17];
+        std::snprintf(nome, sizeof nome, "%08x%08x", aleatorio(), aleatorio());
+        const std::string caminho = base + nome;
+        // Refused when anything, a folder or a link, stands at the name already.
+        if (CreateDirectoryA(caminho.c_str(), nullptr)) {
+            caminho_ = caminho;
+            return;
+        }
+        erro = GetLastError();
+    }
+    throw EErro("N\xE3o foi poss\xEDvel criar a pasta tempor\xE1ria \"" + base +
+                "\": " + TextoDoErroWindows(erro) + ".");
 }
 
 namespace {
@@ -213,6 +237,14 @@ std::string PastaTemporaria() {
     return erro ? std::string("/tmp") : pasta.string();
 }
 
+TPastaTemporaria::TPastaTemporaria(const std::string& prefixo) {
+    std::string modelo = JuntaCaminho(PastaTemporaria(), prefixo + "XXXXXX");
+    if (!::mkdtemp(modelo.data()))
+        throw EErro("N\xE3o foi poss\xEDvel criar a pasta tempor\xE1ria \"" +
+                    CaminhoParaTexto(modelo) + "\": " + MensagemDoSistema(errno) + ".");
+    caminho_ = modelo;
+}
+
 namespace {
 
 void CriaUmaPasta(const std::string& caminho) {
@@ -249,6 +281,10 @@ void ApagaPastaDeArquivos(const std::string& pasta) {
         for (const std::string& n : *nomes)
             std::remove(JuntaCaminho(pasta, n).c_str());
     ApagaUmaPasta(pasta);
+}
+
+TPastaTemporaria::~TPastaTemporaria() {
+    ApagaPastaDeArquivos(caminho_);
 }
 
 std::string CaminhoMostrado(const std::string& nome) {

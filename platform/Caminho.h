@@ -42,6 +42,25 @@ std::string PastaTemporaria();
 // Removes the files directly in the folder, then the folder; nothing is said of what stays.
 void ApagaPastaDeArquivos(const std::string& pasta);
 
+// A folder of this program's own in the system's temporary folder, made under a new name no
+// other program could have taken beforehand (mkdtemp, readable by its owner only; on Windows a
+// random name, creation refused when anything stands there, tried again): never an existing
+// folder or a link laid at the name. Removed, with its files, when the object goes, however its
+// user's work ends. Raises EErro when none can be made.
+class TPastaTemporaria {
+public:
+    // The name begins with the prefix ("importa-caderno-").
+    explicit TPastaTemporaria(const std::string& prefixo);
+    ~TPastaTemporaria();
+    TPastaTemporaria(const TPastaTemporaria&) = delete;
+    TPastaTemporaria& operator=(const TPastaTemporaria&) = delete;
+
+    const std::string& Caminho() const { return caminho_; }
+
+private:
+    std::string caminho_;
+};
+
 // The path as the system's text (Windows-1252), for a message: on Windows the path itself; a
 // POSIX name that is UTF-8 (as the locale writes names) turned into Windows-1252, any other
 // bytes as they stand.

@@ -6,7 +6,11 @@
 #include <utility>
 
 #if defined(_WIN32)
+#include "platform/Caminho.h"
 #include "platform/Programa.h"
+#include "platform/Texto.h"
+
+#include <vector>
 
 #include <windows.h>
 
@@ -30,16 +34,6 @@ HANDLE Herdado(const std::wstring& nome, DWORD acesso, DWORD criacao) {
                        criacao, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-std::string MensagemDoSistema(DWORD erro) {
-    char texto[512] = {};
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, erro, 0,
-                   texto, sizeof texto, nullptr);
-    std::string s(texto);
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' '))
-        s.pop_back();
-    return s;
-}
-
 } // namespace
 
 TFilho TFilho::Inicia(const std::string& programa, const std::vector<std::string>& argumentos,
@@ -50,8 +44,9 @@ TFilho TFilho::Inicia(const std::string& programa, const std::vector<std::string
     std::wstring linhaLarga = Largo(linha);
 
     HANDLE entrada = Herdado(L"NUL", GENERIC_READ, OPEN_EXISTING);
-    HANDLE out = Herdado(Largo(saida), GENERIC_WRITE, CREATE_ALWAYS);
-    HANDLE err = Herdado(Largo(erros), GENERIC_WRITE, CREATE_ALWAYS);
+    // Made anew: nothing may stand at either name beforehand.
+    HANDLE out = Herdado(Largo(saida), GENERIC_WRITE, CREATE_NEW);
+    HANDLE err = Herdado(Largo(erros), GENERIC_WRITE, CREATE_NEW);
     const auto fecha = [&] {
         for (HANDLE h : {entrada, out, err})
             if (h != INVALID_HANDLE_VALUE)
@@ -61,22 +56,37 @@ TFilho TFilho::Inicia(const std::string& programa, const std::vector<std::string
         err == INVALID_HANDLE_VALUE) {
         const DWORD erro = GetLastError();
         fecha();
-        throw EErro("N\xE3o foi poss\xEDvel criar " + saida + ": " + MensagemDoSistema(erro));
+        throw EErro("N\xE3o foi poss\xEDvel criar " + CaminhoParaTexto(saida) + ": " +
+                    TextoDoErroWindows(erro));
     }
-    STARTUPINFOW inicio{};
-    inicio.cb = sizeof inicio;
-    inicio.dwFlags = STARTF_USESTDHANDLES;
-    inicio.hStdInput = entrada;
-    inicio.hStdOutput = out;
-    inicio.hStdError = err;
+    // Only the three streams are inherited, not every handle the caller left inheritable.
+    HANDLE herdados[] = {entrada, out, err};
+    SIZE_T tamanho = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &tamanho);
+    std::vector<char> memoria(tamanho);
+    auto* atributos = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(memoria.data());
+    const bool comLista = InitializeProcThreadAttributeList(atributos, 1, 0, &tamanho) &&
+                          UpdateProcThreadAttribute(atributos, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                                    herdados, sizeof herdados, nullptr, nullptr);
+    STARTUPINFOEXW inicio{};
+    inicio.StartupInfo.cb = sizeof inicio;
+    inicio.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    inicio.StartupInfo.hStdInput = entrada;
+    inicio.StartupInfo.hStdOutput = out;
+    inicio.StartupInfo.hStdError = err;
+    inicio.lpAttributeList = comLista ? atributos : nullptr;
     PROCESS_INFORMATION info{};
     const std::wstring caminho = Largo(programa);
-    const BOOL ok = CreateProcessW(caminho.c_str(), linhaLarga.data(), nullptr, nullptr, TRUE,
-                                   CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &inicio, &info);
+    const BOOL ok =
+        CreateProcessW(caminho.c_str(), linhaLarga.data(), nullptr, nullptr, TRUE,
+                       CREATE_NEW_PROCESS_GROUP | (comLista ? EXTENDED_STARTUPINFO_PRESENT : 0),
+                       nullptr, nullptr, &inicio.StartupInfo, &info);
     const DWORD erro = GetLastError();
+    if (comLista)
+        DeleteProcThreadAttributeList(atributos);
     fecha();
     if (!ok)
-        throw EErro("N\xE3o foi poss\xEDvel iniciar " + programa + ": " + MensagemDoSistema(erro));
+        throw EErro("N\xE3o foi poss\xEDvel iniciar " + programa + ": " + TextoDoErroWindows(erro));
     CloseHandle(info.hThread);
     TFilho filho;
     filho.processo_ = info.hProcess;
@@ -84,19 +94,23 @@ TFilho TFilho::Inicia(const std::string& programa, const std::vector<std::string
     return filho;
 }
 
-TFilho::TFilho(TFilho&& outro) noexcept
-    : processo_(std::exchange(outro.processo_, nullptr)), id_(outro.id_), codigo_(outro.codigo_),
-      uso_(outro.uso_) {}
+TFilho::TFilho(TFilho&& outro) noexcept {
+    Troca(outro);
+}
 
 TFilho& TFilho::operator=(TFilho&& outro) noexcept {
     if (this != &outro) {
-        this->~TFilho();
-        processo_ = std::exchange(outro.processo_, nullptr);
-        id_ = outro.id_;
-        codigo_ = outro.codigo_;
-        uso_ = outro.uso_;
+        TFilho antigo(std::move(*this)); // the child held until now, ended at the brace
+        Troca(outro);
     }
     return *this;
+}
+
+void TFilho::Troca(TFilho& outro) noexcept {
+    std::swap(processo_, outro.processo_);
+    std::swap(id_, outro.id_);
+    std::swap(codigo_, outro.codigo_);
+    std::swap(uso_, outro.uso_);
 }
 
 TFilho::~TFilho() {
@@ -141,107 +155,98 @@ void TFilho::Mata() {
 }
 
 #else
+#include "platform/Caminho.h"
+#include "platform/Descritor.h"
+#include "platform/Lancamento.h"
+#include "platform/Texto.h"
+
+#include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#if defined(__linux__)
-#include <sys/prctl.h>
-#endif
-
-#include <cerrno>
 
 namespace {
 
-int Abre(const std::string& nome, int modo) {
-    return ::open(nome.c_str(), modo | O_CLOEXEC, 0644);
+// A file made anew for the child: refused when anything stands at the name, a link included,
+// so that nobody can have it written through a name laid there beforehand.
+TDescritor CriaNovo(const std::string& nome) {
+    TDescritor fd(::open(nome.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.Aberto())
+        throw EErro("N\xE3o foi poss\xEDvel criar " + CaminhoParaTexto(nome) + ": " +
+                    MensagemDoSistema(errno));
+    return fd;
+}
+
+// With SIGCHLD ignored (a caller may be started so) the system reaps the children itself and
+// their codes are lost: while any child of this class runs, SIGCHLD has its default action, the
+// caller's own put back after the last one.
+std::mutex sinalDosFilhos;
+int filhosVivos = 0;
+bool sinalTrocado = false;
+struct sigaction sinalAntes;
+
+void ComecaFilho() {
+    std::lock_guard trava(sinalDosFilhos);
+    if (filhosVivos++ > 0)
+        return;
+    struct sigaction atual;
+    ::sigaction(SIGCHLD, nullptr, &atual);
+    sinalTrocado = atual.sa_handler == SIG_IGN || (atual.sa_flags & SA_NOCLDWAIT);
+    if (!sinalTrocado)
+        return;
+    sinalAntes = atual;
+    struct sigaction padrao {};
+    sigemptyset(&padrao.sa_mask);
+    padrao.sa_handler = SIG_DFL;
+    ::sigaction(SIGCHLD, &padrao, nullptr);
+}
+
+void AcabaFilho() {
+    std::lock_guard trava(sinalDosFilhos);
+    if (--filhosVivos == 0 && sinalTrocado) {
+        ::sigaction(SIGCHLD, &sinalAntes, nullptr);
+        sinalTrocado = false;
+    }
 }
 
 } // namespace
 
 TFilho TFilho::Inicia(const std::string& programa, const std::vector<std::string>& argumentos,
                       const std::string& saida, const std::string& erros) {
-    std::vector<std::string> textos = {programa};
-    textos.insert(textos.end(), argumentos.begin(), argumentos.end());
-    std::vector<char*> argv;
-    for (std::string& t : textos)
-        argv.push_back(t.data());
-    argv.push_back(nullptr);
-
-    const int entrada = Abre("/dev/null", O_RDONLY);
-    const int out = Abre(saida, O_WRONLY | O_CREAT | O_TRUNC);
-    const int err = Abre(erros, O_WRONLY | O_CREAT | O_TRUNC);
-    int aviso[2] = {-1, -1}; // tells the caller why an exec failed; closed by a good one
-    const bool abertos = entrada >= 0 && out >= 0 && err >= 0 && ::pipe2(aviso, O_CLOEXEC) == 0;
-    const int erroAbertura = errno;
-    const auto fecha = [&] {
-        for (int fd : {entrada, out, err, aviso[0], aviso[1]})
-            if (fd >= 0)
-                ::close(fd);
-    };
-    if (!abertos) {
-        fecha();
-        throw EErro("N\xE3o foi poss\xEDvel preparar " + programa + ": " +
-                    std::strerror(erroAbertura));
-    }
-    const pid_t pai = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // Only what is safe after fork: the streams, the group, the signals, then exec.
-        ::setpgid(0, 0);
-#if defined(__linux__)
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != pai)
-            ::_exit(127);
-#endif
-        sigset_t nenhum;
-        sigemptyset(&nenhum);
-        ::sigprocmask(SIG_SETMASK, &nenhum, nullptr);
-        ::dup2(entrada, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::execv(programa.c_str(), argv.data());
-        const int e = errno;
-        [[maybe_unused]] auto n = ::write(aviso[1], &e, sizeof e);
-        ::_exit(127);
-    }
-    (void)pai;
-    const int erroFork = errno;
-    ::close(aviso[1]);
-    aviso[1] = -1;
-    if (pid < 0) {
-        fecha();
-        throw EErro("N\xE3o foi poss\xEDvel iniciar " + programa + ": " + std::strerror(erroFork));
-    }
-    int e = 0;
-    ssize_t lidos;
-    do
-        lidos = ::read(aviso[0], &e, sizeof e);
-    while (lidos < 0 && errno == EINTR);
-    fecha();
+    const TDescritor out = CriaNovo(saida);
+    const TDescritor err = CriaNovo(erros);
+    TLancamento lancamento{programa, {programa}, nullptr, &out, &err, false, true};
+    lancamento.Argumentos.insert(lancamento.Argumentos.end(), argumentos.begin(), argumentos.end());
+    ComecaFilho();
     TFilho filho;
-    filho.pid_ = pid;
-    if (lidos == static_cast<ssize_t>(sizeof e)) {
-        filho.Terminou();
-        while (!filho.Terminou())
-            ::usleep(1000);
-        throw EErro("N\xE3o foi poss\xEDvel iniciar " + programa + ": " + std::strerror(e));
+    try {
+        filho.pid_ = Lanca(lancamento);
+    } catch (...) {
+        AcabaFilho();
+        throw;
     }
     return filho;
 }
 
-TFilho::TFilho(TFilho&& outro) noexcept
-    : pid_(std::exchange(outro.pid_, -1)), codigo_(outro.codigo_), uso_(outro.uso_) {}
+TFilho::TFilho(TFilho&& outro) noexcept {
+    Troca(outro);
+}
 
 TFilho& TFilho::operator=(TFilho&& outro) noexcept {
     if (this != &outro) {
-        this->~TFilho();
-        pid_ = std::exchange(outro.pid_, -1);
-        codigo_ = outro.codigo_;
-        uso_ = outro.uso_;
+        TFilho antigo(std::move(*this)); // the child held until now, ended at the brace
+        Troca(outro);
     }
     return *this;
+}
+
+void TFilho::Troca(TFilho& outro) noexcept {
+    std::swap(pid_, outro.pid_);
+    std::swap(codigo_, outro.codigo_);
+    std::swap(uso_, outro.uso_);
 }
 
 TFilho::~TFilho() {
@@ -251,7 +256,7 @@ TFilho::~TFilho() {
     int status;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
-    pid_ = -1;
+    AcabaFilho();
 }
 
 std::optional<int> TFilho::Terminou() {
@@ -259,13 +264,24 @@ std::optional<int> TFilho::Terminou() {
         return codigo_;
     int status = 0;
     rusage uso{};
-    const pid_t r = ::wait4(pid_, &status, WNOHANG, &uso);
-    if (r != pid_)
+    pid_t r;
+    while ((r = ::wait4(pid_, &status, WNOHANG, &uso)) < 0 && errno == EINTR) {
+    }
+    if (r == 0)
         return std::nullopt;
+    if (r < 0) {
+        // Waited for elsewhere: its code is gone, and its number may be another's soon.
+        const int erro = errno;
+        const pid_t pid = std::exchange(pid_, -1);
+        AcabaFilho();
+        throw EErro("N\xE3o foi poss\xEDvel saber como terminou o processo " + std::to_string(pid) +
+                    ": " + MensagemDoSistema(erro));
+    }
     uso_.SegundosCpu = static_cast<double>(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
                        static_cast<double>(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
     uso_.MemoriaKb = uso.ru_maxrss;
     codigo_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    AcabaFilho();
     return codigo_;
 }
 

@@ -16,9 +16,14 @@ struct TUsoDoFilho {
 class TFilho {
 public:
     // Starts programa (a full path) with the arguments (the program's name not among them),
-    // the system's texts, its standard output and error into the files (made anew). Raises
-    // EErro when it cannot be started. Where the system allows (Linux), a child whose caller
-    // dies is sent SIGTERM, so that it stops between two lines as on a Ctrl+C.
+    // the system's texts, its standard output and error into the files, made anew: nothing may
+    // stand at either name beforehand, not even a link (O_EXCL and O_NOFOLLOW; CREATE_NEW on
+    // Windows). The child has no other descriptor of the caller's open, and every signal at its
+    // default action. Where the system allows (Linux), a child whose caller dies is sent
+    // SIGTERM, so that it stops between two lines as on a Ctrl+C.
+    // Raises EErro exactly when the program was never started (its files could not be made,
+    // the fork, the exec or CreateProcess failed); a program that started and then failed
+    // returns normally, its failure in its exit code: callers tell the two apart by that.
     static TFilho Inicia(const std::string& programa, const std::vector<std::string>& argumentos,
                          const std::string& saida, const std::string& erros);
 
@@ -30,7 +35,9 @@ public:
     ~TFilho();
 
     // Whether it ended, without waiting: its exit code then (128 + the signal's number for one
-    // a signal ended), the same at every later call.
+    // a signal ended), the same at every later call. A caller started with SIGCHLD ignored
+    // would lose its children's codes: while a child of this class runs, SIGCHLD has its
+    // default action. Raises EErro when the child was waited for elsewhere, its code lost.
     std::optional<int> Terminou();
     // Asks it to stop as a Ctrl+C would: SIGTERM; on Windows, Ctrl+Break to its group.
     void PedeParada();
@@ -41,6 +48,7 @@ public:
 
 private:
     TFilho() = default;
+    void Troca(TFilho& outro) noexcept;
 
 #if defined(_WIN32)
     void* processo_ = nullptr; // HANDLE

@@ -12,11 +12,8 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
+#include "platform/Lancamento.h"
+
 #include <unistd.h>
 #endif
 
@@ -93,84 +90,19 @@ bool TerminaComExe(const std::string& nome) {
            minuscula(fim[3]) == 'e';
 }
 
-void FechaDescritoresDesde(int primeiro) {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    ::closefrom(primeiro);
-#else
-    long maximo = ::sysconf(_SC_OPEN_MAX);
-    if (maximo < 0 || maximo > 65536)
-        maximo = 65536;
-    for (int fd = primeiro; fd < maximo; ++fd)
-        ::close(fd);
-#endif
-}
-
-// Double fork: the middle process ends at once and is reaped here, so the program runs as
-// an orphan adopted by the system and leaves no zombie behind when it ends. A pipe closed on
-// exec tells whether the program started: it reaches end of file when the exec succeeds, and
-// carries the exec's errno when it fails.
+// The program on its own, in a session of its own, adopted by the system: no zombie behind.
+// A program that cannot be started is told by the launcher's EErro, answered here as false.
 bool IniciaDesacoplado(const std::string& caminho, const TLinhaDeComando& comando) {
-    std::vector<std::string> argumentos;
-    argumentos.reserve(comando.Argumentos.size() + 1);
-    argumentos.push_back(comando.Programa);
-    argumentos.insert(argumentos.end(), comando.Argumentos.begin(), comando.Argumentos.end());
-    std::vector<char*> argv;
-    argv.reserve(argumentos.size() + 1);
-    for (std::string& a : argumentos)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int aviso[2];
-    if (::pipe2(aviso, O_CLOEXEC) != 0)
-        return false;
-    pid_t meio = ::fork();
-    if (meio < 0) {
-        ::close(aviso[0]);
-        ::close(aviso[1]);
+    TLancamento lancamento{caminho, {comando.Programa}};
+    lancamento.Argumentos.insert(lancamento.Argumentos.end(), comando.Argumentos.begin(),
+                                 comando.Argumentos.end());
+    lancamento.Desacoplado = true;
+    try {
+        Lanca(lancamento);
+        return true;
+    } catch (const EErro&) {
         return false;
     }
-    if (meio == 0) {
-        // Only async-signal-safe calls from here on.
-        ::setsid();
-        pid_t programa = ::fork();
-        if (programa < 0) {
-            int codigo = errno;
-            (void)!::write(aviso[1], &codigo, sizeof codigo);
-        }
-        if (programa != 0)
-            ::_exit(0);
-        int nulo = ::open("/dev/null", O_RDWR);
-        if (nulo >= 0) {
-            ::dup2(nulo, 0);
-            ::dup2(nulo, 1);
-            ::dup2(nulo, 2);
-        }
-        // The pipe's end becomes descriptor 3, still closed on exec, and the rest are closed.
-        if (aviso[1] != 3) {
-            ::dup2(aviso[1], 3);
-            ::fcntl(3, F_SETFD, FD_CLOEXEC);
-        }
-        FechaDescritoresDesde(4);
-        sigset_t nenhum;
-        sigemptyset(&nenhum);
-        ::sigprocmask(SIG_SETMASK, &nenhum, nullptr);
-        ::signal(SIGPIPE, SIG_DFL);
-        ::signal(SIGCHLD, SIG_DFL);
-        ::execv(caminho.c_str(), argv.data());
-        int codigo = errno;
-        (void)!::write(3, &codigo, sizeof codigo);
-        ::_exit(127);
-    }
-    ::close(aviso[1]);
-    int estado = 0;
-    while (::waitpid(meio, &estado, 0) < 0 && errno == EINTR) {
-    }
-    int codigo = 0;
-    ssize_t lidos;
-    while ((lidos = ::read(aviso[0], &codigo, sizeof codigo)) < 0 && errno == EINTR) {
-    }
-    ::close(aviso[0]);
-    return lidos == 0;
 }
 #endif
 

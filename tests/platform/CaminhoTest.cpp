@@ -2,6 +2,7 @@
 // UTF-8 name shown in the system's text (Windows-1252), a folder's three answers.
 #include "platform/Caminho.h"
 #include "platform/BibliotecaDinamica.h"
+#include "platform/Erro.h"
 
 #include "TempDir.h"
 
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -130,3 +133,43 @@ TEST(BibliotecaDinamica, LoadsFindsAndUnloadsWithItsOwner) {
 }
 
 } // namespace
+
+// The rollout's own folder: a new one at every start, readable by its owner only, so that
+// nothing laid in the temporary folder beforehand (a folder, a link) is taken for it; gone with
+// its files however the work ends.
+TEST(TPastaTemporaria, IsANewFolderOfItsOwnGoneWithItsFilesOnEveryWayOut) {
+    TempDir tmp;
+    // The system's temporary folder is TMPDIR's for the test's length.
+    struct TTmpdir {
+        std::optional<std::string> antes;
+        explicit TTmpdir(const fs::path& pasta) {
+            if (const char* v = std::getenv("TMPDIR"))
+                antes = v;
+            ::setenv("TMPDIR", pasta.c_str(), 1);
+        }
+        ~TTmpdir() { antes ? ::setenv("TMPDIR", antes->c_str(), 1) : ::unsetenv("TMPDIR"); }
+    } tmpdir(tmp.Path());
+    std::string caminhoA, caminhoB;
+    try {
+        TPastaTemporaria a("importa-caderno-");
+        TPastaTemporaria b("importa-caderno-");
+        caminhoA = a.Caminho();
+        caminhoB = b.Caminho();
+        EXPECT_NE(caminhoA, caminhoB);
+        for (const std::string& c : {caminhoA, caminhoB}) {
+            SCOPED_TRACE(c);
+            EXPECT_EQ(fs::path(c).parent_path(), tmp.Path());
+            EXPECT_EQ(fs::path(c).filename().string().rfind("importa-caderno-", 0), 0u);
+            EXPECT_FALSE(fs::is_symlink(c));
+            EXPECT_TRUE(fs::is_empty(c));
+            EXPECT_EQ(fs::status(c).permissions() & fs::perms::all, fs::perms::owner_all);
+        }
+        WriteAll(fs::path(caminhoA) / "0-1.saida", "x");
+        throw EErro("falhou");
+    } catch (const EErro&) {
+    }
+    EXPECT_FALSE(caminhoA.empty());
+    EXPECT_FALSE(ExisteAlgo(caminhoA));
+    EXPECT_FALSE(ExisteAlgo(caminhoB));
+    EXPECT_TRUE(fs::is_empty(tmp.Path()));
+}

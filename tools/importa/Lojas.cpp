@@ -82,7 +82,11 @@ private:
     std::ostream& erros_;
     bool terminal_;
     std::vector<TLoja> lojas_;
-    std::string temporaria_; // the stores' output files
+    std::optional<TPastaTemporaria> temporaria_; // the stores' output files, one pair a try
+    std::string Base(size_t i) const {
+        return JuntaCaminho(temporaria_->Caminho(),
+                            std::to_string(i) + "-" + std::to_string(lojas_[i].Tentativas));
+    }
     std::map<size_t, TFilho> rodando_;
     std::map<size_t, Relogio::time_point> inicios_;
     std::deque<size_t> fila_;
@@ -155,7 +159,7 @@ std::vector<std::string> TRollout::Argumentos(const TLoja& l) const {
 void TRollout::Inicia(size_t i) {
     TLoja& l = lojas_[i];
     ++l.Tentativas;
-    const std::string base = JuntaCaminho(temporaria_, std::to_string(i));
+    const std::string base = Base(i);
     try {
         rodando_.emplace(i, TFilho::Inicia(CaminhoDoExecutavel(), Argumentos(l), base + ".saida",
                                            base + ".erros"));
@@ -175,7 +179,7 @@ void TRollout::Recolhe(size_t i) {
     l.Uso = filho.Uso();
     l.Segundos = std::chrono::duration<double>(Relogio::now() - inicios_[i]).count();
     rodando_.erase(i);
-    const std::string base = JuntaCaminho(temporaria_, std::to_string(i));
+    const std::string base = Base(i);
     l.Json = Le(base + ".saida");
     l.Erros = Le(base + ".erros");
     l.Resumo = LeObjetoJson(l.Json);
@@ -241,12 +245,7 @@ int TRollout::Executa() {
         if (!CriaPastas(o_.Relatorios))
             throw EErro("N\xE3o foi poss\xEDvel criar a pasta dos relat\xF3rios \"" +
                         ArgumentoParaTexto(o_.Relatorios) + "\".");
-        temporaria_ = JuntaCaminho(PastaTemporaria(),
-                                   "importa-caderno-" + std::to_string(getpid()) + "-" +
-                                       std::to_string(Relogio::now().time_since_epoch().count()));
-        if (!CriaPastas(temporaria_))
-            throw EErro("N\xE3o foi poss\xEDvel criar a pasta tempor\xE1ria \"" +
-                        CaminhoParaTexto(temporaria_) + "\".");
+        temporaria_.emplace("importa-caderno-");
     } catch (const EAbort&) {
         return Recusa(""); // told already; the summary still says so
     } catch (const EErro& e) {
@@ -304,7 +303,7 @@ int TRollout::Executa() {
         }
         Progresso(true);
     }
-    ApagaPastaDeArquivos(temporaria_);
+    temporaria_.reset();
 
     const int codigo = CodigoDasLojas(lojas_);
     if (o_.Json)
