@@ -1,11 +1,11 @@
 #include "platform/ProfileString.h"
 
+#include "platform/Erro.h"
+#include "platform/LeituraArquivo.h"
 #include "platform/Windows1252.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
 #if defined(_WIN32)
@@ -97,10 +97,13 @@ std::string SemBrancosAoFim(std::string padrao) {
 // "=" has no value and answers with the default.
 std::string LeProfileStringProprio(const std::string& secao, const std::string& chave,
                                    const std::string& padrao, const std::string& arquivo) {
-    std::ifstream in(arquivo, std::ios::binary);
-    if (!in)
+    std::string texto;
+    try {
+        texto = LerArquivoInteiro(arquivo);
+    } catch (const EErro&) {
+        // As the system's reader: a file that cannot be read answers with the default.
         return SemBrancosAoFim(padrao);
-    std::string texto{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
     // A file that opens with UTF-8's byte-order mark is UTF-8 text; the values are read in
     // Windows-1252 all the same.
     if (texto.starts_with("\xEF\xBB\xBF"))

@@ -2,6 +2,7 @@
 
 #include "platform/Windows1252.h"
 
+#include <cerrno>
 #include <cstring>
 
 #if defined(_WIN32)
@@ -62,6 +63,28 @@ std::string MensagemDoSistema(int codigo) {
         return DeUtf8(texto);
     return texto;
 #endif
+}
+
+std::string MotivoDoSistema(int codigo) {
+    switch (codigo) {
+    case ENOENT:
+        return "n\xE3o existe";
+    case EACCES:
+    case EPERM:
+        return "permiss\xE3o negada";
+    case EISDIR:
+        return "\xE9 uma pasta";
+    case ENOTDIR:
+        return "uma parte do caminho n\xE3o \xE9 uma pasta";
+    case ENAMETOOLONG:
+        return "o nome \xE9 longo demais";
+    case EROFS:
+        return "o sistema de arquivos \xE9 somente leitura";
+    case ENOSPC:
+        return "n\xE3o h\xE1 espa\xE7o no disco";
+    default:
+        return MensagemDoSistema(codigo) + " (erro " + std::to_string(codigo) + ")";
+    }
 }
 
 #if defined(_WIN32)

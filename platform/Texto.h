@@ -15,6 +15,9 @@ std::string AgrupaMilhares(std::string_view digitos, char separador);
 // The text of the system's last error number (errno on POSIX), as Windows-1252 like every text
 // inside: a translated text of a UTF-8 locale is converted.
 std::string MensagemDoSistema(int codigo);
+// The reason for a system error number as the messages give it: in Portuguese for the common
+// ones, the system's own text and the number for the rest.
+std::string MotivoDoSistema(int codigo);
 
 #if defined(_WIN32)
 // The system's text for a Windows error code (GetLastError, WSAGetLastError), without the line

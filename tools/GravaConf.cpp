@@ -21,7 +21,7 @@ void ConfereAPastaDoConf(const std::string& pasta) {
         throw EFalhaConf(T(u8"\"") + Mostravel(pasta) + T(u8"\" não é uma pasta."), SaidaFalha);
     if (codigo != 0)
         throw EFalhaConf(T(u8"Não foi possível usar a pasta \"") + Mostravel(pasta) +
-                             "\": " + MotivoDoSistema(codigo) + ".",
+                             "\": " + MotivoUtf8(codigo) + ".",
                          SaidaFalha);
 }
 
@@ -42,7 +42,7 @@ void GravaConnectionConf(const std::string& destino, const std::string& texto, b
         if (e.code().value() == EEXIST && !sobrescrever)
             throw ArquivoExiste(destino);
         throw EFalhaConf(T(u8"Não foi possível gravar \"") + Mostravel(destino) +
-                             "\": " + MotivoDoSistema(e.code().value()) + ".",
+                             "\": " + MotivoUtf8(e.code().value()) + ".",
                          SaidaFalha);
     }
 }

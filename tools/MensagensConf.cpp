@@ -2,6 +2,7 @@
 
 #include "platform/Console.h"
 #include "platform/Texto.h"
+#include "platform/Windows1252.h"
 
 #include <cerrno>
 
@@ -13,24 +14,8 @@ void Uso(const std::string& mensagem) {
     throw EFalhaConf(mensagem + T(u8"\nUse --ajuda para ver as opções."), SaidaUsoInvalido);
 }
 
-std::string MotivoDoSistema(int erro) {
-    switch (erro) {
-    case ENOENT:
-        return T(u8"não existe");
-    case EACCES:
-    case EPERM:
-        return T(u8"permissão negada");
-    case EISDIR:
-        return T(u8"é uma pasta");
-    case ENOTDIR:
-        return T(u8"uma parte do caminho não é uma pasta");
-    case EROFS:
-        return T(u8"o sistema de arquivos é somente leitura");
-    case ENOSPC:
-        return T(u8"não há espaço no disco");
-    default:
-        return MensagemDoSistema(erro);
-    }
+std::string MotivoUtf8(int erro) {
+    return ParaUtf8(MotivoDoSistema(erro));
 }
 
 std::string Mostravel(std::string_view valor) {

@@ -29,8 +29,8 @@ std::string T(std::u8string_view texto);
 // A bad or missing option: the message and a pointer to --ajuda.
 [[noreturn]] void Uso(const std::string& mensagem);
 
-// The reason for a system error number, in Portuguese where the common ones go.
-std::string MotivoDoSistema(int erro);
+// The system's reason for an error number (platform/Texto.h), in UTF-8 as the tool's messages.
+std::string MotivoUtf8(int erro);
 
 // A value shown to the user: control characters as "?", so that a terminal is never driven.
 std::string Mostravel(std::string_view valor);

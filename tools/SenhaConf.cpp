@@ -59,7 +59,7 @@ std::string PerguntaSenha(int entrada) {
         erro = errno;
     }
     if (!ok)
-        throw EFalhaConf(T(u8"Não foi possível ler a senha do terminal: ") + MotivoDoSistema(erro),
+        throw EFalhaConf(T(u8"Não foi possível ler a senha do terminal: ") + MotivoUtf8(erro),
                          SaidaFalha);
     if (!senha.empty() && senha.back() == '\r')
         senha.pop_back();
@@ -74,14 +74,13 @@ std::string LeSenha(const TOpcoesConf& opcoes, int entrada) {
         TDescritor arquivo(AbreParaLeitura(opcoes.ArquivoSenha));
         if (!arquivo.Aberto() || !LeTudo(arquivo.Get(), senha))
             throw EFalhaConf(T(u8"Não foi possível ler a senha do arquivo \"") +
-                                 Mostravel(opcoes.ArquivoSenha) + "\": " + MotivoDoSistema(errno) +
-                                 ".",
+                                 Mostravel(opcoes.ArquivoSenha) + "\": " + MotivoUtf8(errno) + ".",
                              SaidaFalha);
     } else if (EhTerminal(entrada)) {
         return PerguntaSenha(entrada);
     } else if (!LeTudo(entrada, senha)) {
         throw EFalhaConf(T(u8"Não foi possível ler a senha da entrada padrão: ") +
-                             MotivoDoSistema(errno) + ".",
+                             MotivoUtf8(errno) + ".",
                          SaidaFalha);
     }
     TiraUmFimDeLinha(senha);

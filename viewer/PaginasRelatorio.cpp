@@ -38,30 +38,17 @@ QString LinhaParaTela(std::string_view bytes) {
     return saida;
 }
 
-QString MotivoDoSistema(int erro) {
-    switch (erro) {
-    case ENOENT:
-        return QStringLiteral(u"o arquivo não existe");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral(u"sem permissão para ler o arquivo");
-    case EISDIR:
-        return QStringLiteral(u"o nome é de uma pasta, não de um arquivo");
-    case ENOTDIR:
-        return QStringLiteral(u"uma parte do caminho não é uma pasta");
-    case ENAMETOOLONG:
-        return QStringLiteral(u"o nome do arquivo é longo demais");
-    case EFBIG:
+// The system's reason, or the viewer's own limit on a report's size.
+QString MotivoDaFalha(int erro) {
+    if (erro == EFBIG)
         return QStringLiteral(u"o arquivo é grande demais para ser mostrado (mais de %1 MB)")
             .arg(TamanhoMaximoRelatorio / (1024 * 1024));
-    default:
-        return ParaQString(MensagemDoSistema(erro)) + QStringLiteral(u" (erro %1)").arg(erro);
-    }
+    return ParaQString(MotivoDoSistema(erro));
 }
 
 [[noreturn]] void FalhaLeitura(const std::string& arquivo, int erro) {
     throw EFalhaVisualizador(QStringLiteral(u"Não foi possível abrir o relatório \"%1\": %2")
-                                 .arg(NomeParaUsuario(arquivo), MotivoDoSistema(erro)),
+                                 .arg(NomeParaUsuario(arquivo), MotivoDaFalha(erro)),
                              SaidaRelatorioIlegivel);
 }
 

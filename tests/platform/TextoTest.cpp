@@ -43,6 +43,16 @@ TEST(MensagemDoSistema, ATranslatedTextComesBackAsWindows1252) {
 }
 #endif
 
+// The common reasons in Portuguese, the same for the viewer's messages and the conf tool's; any
+// other as the system says it, with its number for IT to look up.
+TEST(MotivoDoSistema, CommonOnesInPortugueseTheRestWithTheirNumber) {
+    EXPECT_EQ(MotivoDoSistema(ENOENT), "n\xE3o existe");
+    EXPECT_EQ(MotivoDoSistema(EACCES), "permiss\xE3o negada");
+    EXPECT_EQ(MotivoDoSistema(EPERM), "permiss\xE3o negada");
+    EXPECT_EQ(MotivoDoSistema(EISDIR), "\xE9 uma pasta");
+    EXPECT_EQ(MotivoDoSistema(EIO), MensagemDoSistema(EIO) + " (erro " + std::to_string(EIO) + ")");
+}
+
 TEST(TData, ValidityAndEightDigitForm) {
     EXPECT_TRUE((TData{2024, 2, 29}).Valida());
     EXPECT_FALSE((TData{2023, 2, 29}).Valida());

@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(dialogs->Shown.size(), size_t(1));
         const ShownMessage& shown = dialogs->Shown[0];
         QCOMPARE(shown.Text,
-                 QStringLiteral(u"Não foi possível abrir o relatório \"%1\": o arquivo não existe")
+                 QStringLiteral(u"Não foi possível abrir o relatório \"%1\": não existe")
                      .arg(QString::fromStdString(missing)));
         QCOMPARE(shown.Caption, QStringLiteral(u"Visualizador de relatórios"));
         QCOMPARE(shown.Icon, TDialogos::Icone::Erro);
