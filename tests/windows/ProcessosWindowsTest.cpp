@@ -43,9 +43,13 @@ TEST(TFilhoWindows, RaisesExactlyWhenNeverStartedAndNeverWritesOverAFile) {
     fs::remove(saida);
     fs::remove(saida + ".erros");
 
-    TFilho filho = TFilho::Inicia(Cmd(), {"/c", "exit 3"}, saida, saida + ".erros");
+    // Its streams, the only handles it inherits, reach the files.
+    TFilho filho = TFilho::Inicia(Cmd(), {"/c", "echo escrito& echo erro 1>&2& exit 3"}, saida,
+                                  saida + ".erros");
     TFilho outro = std::move(filho);
     EXPECT_EQ(EsperaFim(outro), 3);
+    EXPECT_EQ(ReadAll(saida), "escrito\r\n");
+    EXPECT_EQ(ReadAll(saida + ".erros"), "erro \r\n");
 
     // The names are taken now: a second start there is refused, the files left as they are.
     const std::string existente = pasta.Write("existente", "antes");
