@@ -2,7 +2,6 @@
 
 #include "platform/Erro.h"
 
-#include <cstring>
 #include <utility>
 
 #if defined(_WIN32)

@@ -25,13 +25,6 @@
 #include <sstream>
 #include <thread>
 
-#if defined(_WIN32)
-#include <process.h>
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
-
 namespace {
 
 using Relogio = std::chrono::steady_clock;
