@@ -48,6 +48,7 @@ public:
 
 private:
     TFilho() = default;
+    // Exchanges what the two hold: both moves are made of it, so that none touches a dead object.
     void Troca(TFilho& outro) noexcept;
 
 #if defined(_WIN32)
