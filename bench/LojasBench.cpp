@@ -44,7 +44,7 @@
 #include "support/Cliente.h"
 #include "support/Estatistica.h"
 #include "support/Loja.h"
-#include "support/Relay.h"
+#include "Relay.h"
 
 namespace fs = std::filesystem;
 
