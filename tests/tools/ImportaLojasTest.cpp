@@ -6,10 +6,9 @@
 namespace importa_lojas_test {
 namespace {
 
-// Every store gets the statements that the one-store command (the window's, as
-// importa_janela_tests shows) sends it, plus one read-only question before them; each store's
-// report is named after its .conf.
-TEST_F(ImportaLojasTest, EveryStoreGetsTheWindowsStatements) {
+// Every store gets the statements that the one-store command sends it, the one read-only
+// question about the booklet first; each store's report is named after its .conf.
+TEST_F(ImportaLojasTest, EveryStoreGetsTheOneStoreCommandsStatements) {
     std::vector<size_t> marks;
     for (const Store& s : stores)
         marks.push_back(s.Server->Mark());
@@ -57,9 +56,12 @@ TEST_F(ImportaLojasTest, EveryStoreGetsTheWindowsStatements) {
         ASSERT_EQ(one.Code, 0) << one.Err;
         std::vector<std::string> statements;
         for (const std::string& st : ClientStatementsSince(*s.Server, mark))
-            statements.push_back(WithoutRegistration(st));
+            if (st.find("from cadofertas c where") == std::string::npos)
+                statements.push_back(WithoutRegistration(st));
         EXPECT_EQ(rollout[i], statements) << s.Name;
-        EXPECT_GT(statements.size(), Misturado.size());
+        // In one transaction: these stores' tables keep them.
+        EXPECT_EQ(std::count(statements.begin(), statements.end(), "BEGIN"), 1) << s.Name;
+        EXPECT_EQ(statements.back(), "COMMIT") << s.Name;
     }
 }
 
@@ -98,14 +100,14 @@ TEST_F(ImportaLojasTest, AStoreThatIsDownIsRetriedReportedAndFinishedByASecondRu
         EXPECT_EQ(One(s, "select count(*) from cadofertas"), "1") << s.Name;
 }
 
-// A store whose server dies mid-run failed part-way (2): it is not tried again, and the summary
-// names its booklet and the line it reached; the others are imported.
+// Line by line, a store whose server dies mid-run failed part-way (2): it is not tried again,
+// and the summary names its booklet and the line it reached; the others are imported.
 TEST_F(ImportaLojasTest, AStoreWhoseServerDiesMidRunFailsPartWayAndIsNotRetried) {
     const Store& dies = stores[2];
     Slow(dies, 300); // in the others, the file's products are all missing
     arquivo = SlowFile(300);
     const TempDir io;
-    const pid_t pid = Spawn(Args({"--json"}),
+    const pid_t pid = Spawn(Args({"--json", "--linha-a-linha"}),
                             {"", (io.Path() / "saida").string(), (io.Path() / "erros").string()});
     while (One(dies, "select count(*) from prodcadofertas") == "0" && ::kill(pid, 0) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
