@@ -313,6 +313,7 @@ int TComando::ImportaConjunto(TContextoImportacao& ctx) {
             if (motor.Transacional) {
                 conexao.Transacao().Inicia();
                 resumo_.Transacao = true;
+                janela_.SeguraMensagens();
             } else {
                 Diz(erros_, "Sem transa\xE7\xE3o: " + motor.SemTransacao +
                                 " n\xE3o guarda transa\xE7\xF5"
@@ -324,7 +325,10 @@ int TComando::ImportaConjunto(TContextoImportacao& ctx) {
         }
     }
     TResultadoConjunto resultado;
-    const auto desfaz = [&] { return Desfaz(conexao); };
+    const auto desfaz = [&] {
+        janela_.DescartaMensagens();
+        return Desfaz(conexao);
+    };
     try {
         ImportaOfertasConjunto(janela_, ctx,
                                existente_ ? std::optional(existente_->CadOfertas) : std::nullopt,
@@ -368,6 +372,7 @@ int TComando::FalhaConjunto(TContextoImportacao& ctx, const std::string& mensage
             resumo_.Linha = ctx.Andamento.Linha + 1;
         return SaidaFalhou;
     }
+    janela_.DescartaMensagens();
     const std::string desfeito = Desfaz(ctx.QTemp.Connection());
     Conta(ctx);
     resumo_.CadOfertas = std::nullopt; // undone with the rest
@@ -383,6 +388,7 @@ int TComando::ConcluiConjunto(TContextoImportacao& ctx, const TResultadoConjunto
     TMyConnection& conexao = ctx.QTemp.Connection();
     if (ctx.Andamento.Atual == Etapa::Parada) {
         const bool transacao = resumo_.Transacao;
+        janela_.DescartaMensagens();
         const std::string desfeito = Desfaz(conexao);
         Conta(ctx);
         resumo_.Parado = true;
@@ -401,6 +407,7 @@ int TComando::ConcluiConjunto(TContextoImportacao& ctx, const TResultadoConjunto
         } catch (const EErro& e) {
             // Whether the server committed is unknown when the line fell: a second run finds
             // the booklet whole, or completes it, or writes it anew, never twice.
+            janela_.DescartaMensagens();
             Conta(ctx);
             resumo_.CadOfertas = std::nullopt;
             return Termina(SaidaInacessivel,
@@ -409,6 +416,7 @@ int TComando::ConcluiConjunto(TContextoImportacao& ctx, const TResultadoConjunto
                                "o caderno; rode de novo: ele n\xE3o ser\xE1 gravado duas vezes.");
         }
     }
+    janela_.LiberaMensagens();
     Conta(ctx);
     resumo_.Alterou = resultado.Alterou;
     if (existente_) {
