@@ -172,6 +172,45 @@ TEST_F(ImportaLojasTest, AStoreThatHoldsTheBookletIsSkippedUnlessAskedToImportAg
         EXPECT_EQ(One(s, "select count(*) from cadofertas"), "2") << s.Name;
 }
 
+// A store whose booklet was left half-way (its first two lines, as a run line by line stopped
+// there leaves it) is completed in place, and the table says so; run again, the rollout finds
+// every store whole and writes nothing.
+TEST_F(ImportaLojasTest, AStoreWithHalfTheBookletIsCompletedThenLeftAlone) {
+    const Store& half = stores[1];
+    const std::vector<std::string> firstTwo(Misturado.begin(), Misturado.begin() + 2);
+    ASSERT_EQ(RunProgram({IMPORTA_CADERNO, dir.Write("metade.csv", OfferFile(firstTwo)), "--nome",
+                          "Ofertas da Semana", "--inicio", "2026-12-10", "--fim", "2026-12-24",
+                          "--conf", (dir.Path() / "lojas" / (half.Name + ".conf")).string(),
+                          "--relatorio", (dir.Path() / "um.txt").string(), "--linha-a-linha"})
+                  .Code,
+              0);
+    ASSERT_EQ(One(half, "select count(*) from prodcadofertas"), "2");
+    const ProgramRun r = Run({"--json"});
+    EXPECT_EQ(r.Code, 0) << r.Err << r.Out;
+    Entries e = Summary(r);
+    EXPECT_EQ(Get(e, half.Name, "resultado"), "completado: caderno 1 (+1 produtos)");
+    EXPECT_EQ(Get(e, half.Name, "resumo.completado.ligacoes"), "1");
+    EXPECT_EQ(Get(e, half.Name, "resumo.alterou"), "true");
+    EXPECT_EQ(Get(e, stores[0].Name, "resultado"), "importada");
+    for (const Store& s : stores) {
+        EXPECT_EQ(One(s, "select count(*) from cadofertas"), "1") << s.Name;
+        EXPECT_EQ(One(s, "select count(*) from prodcadofertas"), "3") << s.Name;
+    }
+    EXPECT_EQ(One(half, "select count(*) from produto where lojas_leram = 'B'"), "3");
+
+    std::vector<std::string> before;
+    for (const Store& s : stores)
+        before.push_back(DumpOfferTables(*s.Server, Db));
+    const ProgramRun again = Run({"--json"});
+    EXPECT_EQ(again.Code, 0) << again.Err << again.Out;
+    e = Summary(again);
+    for (size_t i = 0; i < stores.size(); ++i) {
+        EXPECT_EQ(Get(e, stores[i].Name, "resultado"), U8(u8"já tem o caderno 1 (3 produtos)"));
+        EXPECT_EQ(Get(e, stores[i].Name, "resumo.alterou"), "false");
+        EXPECT_EQ(DumpOfferTables(*stores[i].Server, Db), before[i]) << stores[i].Name;
+    }
+}
+
 // --verificar --lojas: every store's products not found, and nothing written anywhere.
 TEST_F(ImportaLojasTest, TheCheckOfEveryStoreWritesNothing) {
     std::vector<std::string> before;
