@@ -132,7 +132,8 @@ private:
     int ImportaConjunto(TContextoImportacao& ctx);
     // The set-based run's end after it wrote: committed, or undone.
     int ConcluiConjunto(TContextoImportacao& ctx, const TResultadoConjunto& resultado);
-    int FalhaConjunto(TContextoImportacao& ctx, const std::string& mensagem);
+    int FalhaConjunto(TContextoImportacao& ctx, const TResultadoConjunto& resultado,
+                      const std::string& mensagem);
     // What the summary says of the run, kept with what was known before it.
     void Conta(const TContextoImportacao& ctx);
     // Ends before anything is written: told on standard error and in the summary.
@@ -348,11 +349,11 @@ int TComando::ImportaConjunto(TContextoImportacao& ctx) {
         return Termina(SaidaParada,
                        "Interrompido antes de gravar o caderno: nada foi gravado." + desfaz());
     } catch (const EErro& e) {
-        return FalhaConjunto(ctx, e.Message());
+        return FalhaConjunto(ctx, resultado, e.Message());
     } catch (const std::exception& e) {
-        return FalhaConjunto(ctx, std::string("Erro inesperado: ") + e.what());
+        return FalhaConjunto(ctx, resultado, std::string("Erro inesperado: ") + e.what());
     } catch (...) {
-        return FalhaConjunto(ctx, "Erro inesperado.");
+        return FalhaConjunto(ctx, resultado, "Erro inesperado.");
     }
     if (ctx.Andamento.Atual == Etapa::Entradas) {
         resumo_.Erro = ParaUtf8(janela_.UltimaMensagem() + desfaz());
@@ -361,12 +362,14 @@ int TComando::ImportaConjunto(TContextoImportacao& ctx) {
     return ConcluiConjunto(ctx, resultado);
 }
 
-int TComando::FalhaConjunto(TContextoImportacao& ctx, const std::string& mensagem) {
+int TComando::FalhaConjunto(TContextoImportacao& ctx, const TResultadoConjunto& resultado,
+                            const std::string& mensagem) {
     if (!resumo_.Transacao) { // what was written stays, as with the window's run
         janela_.EncerraProgresso();
         Diz(erros_, FalhaNoMeio(mensagem, ctx, o_.Arquivo));
         Conta(ctx);
-        resumo_.Alterou = true; // at least possibly: the store is to be run again
+        // A new booklet's row, or what the run counted before the failure.
+        resumo_.Alterou = resultado.Alterou || (ctx.Andamento.CadOfertasId && !existente_);
         resumo_.Erro = ParaUtf8(mensagem);
         if (ctx.Andamento.Atual == Etapa::Linhas)
             resumo_.Linha = ctx.Andamento.Linha + 1;
