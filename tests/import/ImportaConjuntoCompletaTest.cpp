@@ -178,23 +178,27 @@ TEST_F(Gemeos, TheStatementsAreFewAndBelowTheServersPacket) {
 // written; after it the run ends there (the caller rolls back); either way the window is back
 // to idle, without a report or a word.
 TEST_F(Gemeos, AStopEndsTheRunBetweenStatements) {
-    for (int chance = 2;; ++chance) {
-        SCOPED_TRACE("stop at chance " + std::to_string(chance));
+    FakeWindow& janela = conjunto.janela;
+    auto corre = [&](int chance) {
         Prepara(Motor::InnoDB, false, Loja);
         Oferta(Linhas, "Ofertas", true);
-        FakeWindow& janela = conjunto.janela;
         janela.Processamentos = 0;
         janela.Mensagens.clear();
-        janela.AoProcessar = [&](int n) {
+        std::filesystem::remove(Relatorio("conjunto.txt"));
+        janela.AoProcessar = [&janela, chance](int n) {
             if (n == chance)
                 janela.Parar = "S";
         };
         ImportaConjunto();
         ASSERT_EQ(conjunto.erro, "");
-        if (conjunto.andamento.Atual == TAndamentoImportacao::Etapa::Concluida) {
-            EXPECT_GT(chance, 4) << "too few chances to stop";
-            break;
-        }
+    };
+    corre(0); // no stop: how many chances the run gives
+    ASSERT_EQ(conjunto.andamento.Atual, TAndamentoImportacao::Etapa::Concluida);
+    const int chances = janela.Processamentos;
+    EXPECT_GT(chances, 5) << "the lookups, the booklet and each write give a chance";
+    for (int chance = 2; chance <= chances; ++chance) {
+        SCOPED_TRACE("stop at chance " + std::to_string(chance));
+        corre(chance);
         EXPECT_EQ(conjunto.andamento.Atual, TAndamentoImportacao::Etapa::Parada);
         const std::string cadernos =
             gemeo()->Scalar("SELECT COUNT(*) FROM cadofertas", "loja_innodb");

@@ -113,6 +113,9 @@ protected:
             modoOriginal() + (semBarraInvertida ? ",NO_BACKSLASH_ESCAPES"s : ""s);
         for (TestServer* s : Ambos()) {
             s->Exec("SET GLOBAL sql_mode = '" + modo + "'");
+            // back to the schema's collation, which a booklet below changes
+            s->Exec("ALTER TABLE produto MODIFY barras VARCHAR(60) NOT NULL DEFAULT ''",
+                    Banco(motor));
             for (const char* t : {"produto", "barras", "cadofertas", "prodcadofertas"})
                 s->Exec("TRUNCATE TABLE "s + t, Banco(motor));
             for (const auto& comando : sql)

@@ -82,6 +82,14 @@ const Caso Casos[] = {
      {"78\"91\\00;COM ASPAS;1,00;", "12'34;APOSTROFO;2,00;", "7891\"\\;FALTA \"ASPAS\" \\;3,00;",
       "\\\\;SO BARRAS \\\\;4,00;", "7891000100103;ARROZ;5,00;"},
      "Caderno \"Natal\" \\ fim \\\\"},
+    // A collation under which a digit equals another character: the superscript two is
+    // the digit two to utf8mb4_unicode_ci, and the row holding it comes first.
+    {"OtherCollation",
+     {"ALTER TABLE produto MODIFY barras VARCHAR(60) CHARACTER SET utf8mb4 COLLATE "
+      "utf8mb4_unicode_ci NOT NULL DEFAULT ''",
+      "INSERT INTO produto (produto_id, barras, descricao) VALUES (37, CONCAT('789100090090', "
+      "_latin1 x'B2'), 'SOBRESCRITO'), (38, '7891000900902', 'DIGITO')"},
+     {"7891000900902;DOIS;1,00;", "7891000100103;ARROZ;2,00;", "789;PAO;3,00;"}},
     {"OnlyTheHeading", {}, {}},
 };
 
