@@ -16,20 +16,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace std::string_literals;
-
-inline std::vector<std::string> MoreAddresses() {
-    std::vector<std::string> addresses;
-    const char* env = std::getenv("CADOFERTAS_TEST_MORE_ADDRESSES");
-    std::stringstream list(env ? env : "");
-    for (std::string a; std::getline(list, a, ',');)
-        addresses.push_back(a);
-    return addresses;
-}
 
 enum class Motor { InnoDB, MyISAM };
 
@@ -71,7 +61,7 @@ struct Loja {
 class Gemeos : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const auto more = MoreAddresses();
+        const auto more = TestServer::MoreAddresses();
         ASSERT_EQ(more.size(), 1u) << "CADOFERTAS_TEST_MORE_ADDRESSES";
         gemeo() = std::make_unique<TestServer>(more[0]);
         for (TestServer* s : {&TestServer::Shared(), gemeo().get()}) {

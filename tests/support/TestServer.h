@@ -29,6 +29,8 @@ public:
     // The server shared by the tests of one program, started on first use and stopped at exit.
     static TestServer& Shared();
     static std::string DefaultAddress();
+    // The addresses of a program's further servers, from CADOFERTAS_TEST_MORE_ADDRESSES.
+    static std::vector<std::string> MoreAddresses();
 
     const std::string& Address() const { return address_; }
     const std::filesystem::path& Folder() const { return dir_.Path(); }
