@@ -41,9 +41,10 @@ struct TProduto {
     int Linhas = 0;
 };
 
-// A barcode of digits only compares equal, under any collation the column may have, to no
-// other text of digits only: the rows a set lookup returns for it are those whose barras
-// holds its very bytes, or rows that need the exact statement (trailing blanks, say).
+// A barcode of digits only is, under the collations stores use, equal to no other text of
+// digits only: a set lookup's rows for it hold its very bytes, or it with trailing blanks (then
+// the exact statement decides). A row that holds none of a list's barcodes either was taken
+// by the column's collation alone, and the whole list goes to the exact statement.
 bool SoDigitos(std::string_view texto) {
     return !texto.empty() &&
            std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -70,6 +71,7 @@ private:
     bool Busca(bool emProduto);
     void BuscaLote(bool emProduto, const std::vector<size_t>& lote);
     void BuscaExata(bool emProduto, TCodigo& codigo);
+    void Resolvido(TCodigo& codigo);
     void Avanca();
     void Relata();
     void AgrupaProdutos();
@@ -113,6 +115,7 @@ private:
     std::vector<TLinhaOferta> linhas_; // data lines 1 .. n - 1
     std::vector<size_t> codigoDaLinha_;
     std::vector<TCodigo> codigos_;
+    size_t resolvidos_ = 0; // barcodes whose lookup is over
     size_t progresso_ = 0;
 
     std::vector<TProduto> produtos_;
@@ -182,11 +185,10 @@ bool TConjunto::Busca(bool emProduto) {
             continue;
         }
         BuscaExata(emProduto, codigo);
-        if (codigo.ProdutoId || !emProduto) {
-            codigo.Pendente = false;
-            Avanca();
-        }
+        if (codigo.ProdutoId || !emProduto)
+            Resolvido(codigo);
     }
+    Avanca();
     for (auto [a, b] : Lotes(porConjunto.size(),
                              [&](size_t i) { return codigos_[porConjunto[i]].Aspas.size(); })) {
         BuscaLote(emProduto, {porConjunto.begin() + a, porConjunto.begin() + b});
@@ -232,11 +234,10 @@ void TConjunto::BuscaLote(bool emProduto, const std::vector<size_t>& lote) {
             BuscaExata(emProduto, codigo);
         else if (linhas == 1)
             codigo.ProdutoId = std::move(p->second.front());
-        if (codigo.ProdutoId || !emProduto) {
-            codigo.Pendente = false;
-            Avanca();
-        }
+        if (codigo.ProdutoId || !emProduto)
+            Resolvido(codigo);
     }
+    Avanca();
 }
 
 void TConjunto::BuscaExata(bool emProduto, TCodigo& codigo) {
@@ -252,12 +253,14 @@ void TConjunto::BuscaExata(bool emProduto, TCodigo& codigo) {
     prod.Close();
 }
 
+void TConjunto::Resolvido(TCodigo& codigo) {
+    codigo.Pendente = false;
+    ++resolvidos_;
+}
+
 // The gauge goes from 0 to the count of data lines as the barcodes are looked up.
 void TConjunto::Avanca() {
-    size_t resolvidos = 0;
-    for (const auto& c : codigos_)
-        resolvidos += c.Pendente ? 0 : 1;
-    const size_t alvo = codigos_.empty() ? 0 : linhas_.size() * resolvidos / codigos_.size();
+    const size_t alvo = codigos_.empty() ? 0 : linhas_.size() * resolvidos_ / codigos_.size();
     for (; progresso_ < alvo; ++progresso_)
         janela_.AvancaProgresso();
 }
