@@ -54,6 +54,21 @@ TEST_F(Gemeos, APriceErrorOnTheLastLineRefusesTheBookletBeforeAnyWrite) {
     EXPECT_FALSE(std::filesystem::exists(Relatorio("conjunto.txt")));
 }
 
+TEST_F(Gemeos, ACheckWritesNothingAndReportsAsTheWindowsCheck) {
+    Prepara(Motor::MyISAM, true, Loja);
+    Oferta(Linhas, "Ofertas", true);
+    const std::string antes = Tabelas(*gemeo());
+    auto ctx = porLinha.Contexto(Relatorio("por-linha.txt"));
+    ctx.SoVerificar = true;
+    ImportaOfertas(porLinha.janela, ctx);
+    porLinha.andamento = ctx.Andamento;
+    ImportaConjunto(std::nullopt, true);
+    ComparaGemeos();
+    EXPECT_EQ(Tabelas(*gemeo()), antes);
+    EXPECT_FALSE(resultado.Alterou);
+    EXPECT_EQ(resultado.LigacoesFaltando, 5); // every product found, as for a new booklet
+}
+
 // The window's run stopped after so many lines, then the set-based run given its key.
 class Completa : public Gemeos, public testing::WithParamInterface<std::tuple<Motor, int>> {};
 
