@@ -27,6 +27,22 @@ void BuscaPorBarras(std::string& sql, std::string_view inicio, std::span<const s
     sql.append(fim);
 }
 
+void IdsEntreParenteses(std::string& sql, std::span<const std::string_view> ids) {
+    sql.append("(");
+    Lista(sql, ids, [&](std::string_view id) { sql.append(id); });
+    sql.append(")");
+}
+void PrecoPorProduto(std::string& sql, std::span<const TAtualizacao> produtos) {
+    sql.append("case produto_id");
+    for (const auto& p : produtos) {
+        sql.append(" when ");
+        sql.append(p.ProdutoId);
+        sql.append(" then ");
+        sql.append(p.Preco);
+    }
+    sql.append(" end");
+}
+
 } // namespace
 
 void BuscaProdutos(std::string& sql, std::span<const std::string> barras13) {
@@ -63,9 +79,8 @@ void ReativaLigacoes(std::string& sql, std::string_view loja, std::string_view c
     sql.append(loja);
     sql.append("\" where cadofertas_id = ");
     sql.append(cadofertasId);
-    sql.append(" and produto_id in (");
-    Lista(sql, produtoIds, [&](std::string_view id) { sql.append(id); });
-    sql.append(")");
+    sql.append(" and produto_id in ");
+    IdsEntreParenteses(sql, produtoIds);
 }
 
 void AtualizaProdutos(std::string& sql, std::string_view inicio, std::string_view fim,
@@ -77,19 +92,45 @@ void AtualizaProdutos(std::string& sql, std::string_view inicio, std::string_vie
     sql.append(fim);
     sql.append("\"");
     if (comPreco) {
-        sql.append(", preco_pro = case produto_id");
-        for (const auto& p : produtos) {
-            sql.append(" when ");
-            sql.append(p.ProdutoId);
-            sql.append(" then ");
-            sql.append(p.Preco);
-        }
-        sql.append(" end");
+        sql.append(", preco_pro = ");
+        PrecoPorProduto(sql, produtos);
     }
     sql.append(", lojas_leram = \"");
     sql.append(loja);
     sql.append("\" where produto_id in (");
     Lista(sql, produtos, [&](const TAtualizacao& p) { sql.append(p.ProdutoId); });
+    sql.append(")");
+}
+
+// The stored values are compared byte for byte with the ones the writes would send (binary),
+// so that a value equal only by the column's collation still counts as different.
+void ContaLigacoesDiferentes(std::string& sql, std::string_view loja, std::string_view cadofertasId,
+                             std::span<const std::string_view> produtoIds) {
+    sql.assign("select count(*) from prodcadofertas where cadofertas_id = ");
+    sql.append(cadofertasId);
+    sql.append(" and produto_id in ");
+    IdsEntreParenteses(sql, produtoIds);
+    sql.append(" and not (apagado <=> binary \"N\" and lojas_leram <=> binary \"");
+    sql.append(loja);
+    sql.append("\")");
+}
+
+void ContaProdutosDiferentes(std::string& sql, std::string_view inicio, std::string_view fim,
+                             bool comPreco, std::span<const TAtualizacao> produtos,
+                             std::string_view loja) {
+    sql.assign("select count(*) from produto where produto_id in (");
+    Lista(sql, produtos, [&](const TAtualizacao& p) { sql.append(p.ProdutoId); });
+    sql.append(") and not (dtiniciopromocao <=> \"");
+    sql.append(inicio);
+    sql.append("\" and valid_pro <=> \"");
+    sql.append(fim);
+    sql.append("\" and lojas_leram <=> binary \"");
+    sql.append(loja);
+    sql.append("\"");
+    if (comPreco) {
+        sql.append(" and preco_pro <=> ");
+        PrecoPorProduto(sql, produtos);
+    }
     sql.append(")");
 }
 

@@ -49,4 +49,12 @@ struct TAtualizacao {
 void AtualizaProdutos(std::string& sql, std::string_view inicio, std::string_view fim,
                       bool comPreco, std::span<const TAtualizacao> produtos, std::string_view loja);
 
+// How many of the key's links to these products are not yet as ReativaLigacoes leaves them.
+void ContaLigacoesDiferentes(std::string& sql, std::string_view loja, std::string_view cadofertasId,
+                             std::span<const std::string_view> produtoIds);
+// How many of these products do not yet hold what AtualizaProdutos writes.
+void ContaProdutosDiferentes(std::string& sql, std::string_view inicio, std::string_view fim,
+                             bool comPreco, std::span<const TAtualizacao> produtos,
+                             std::string_view loja);
+
 } // namespace ComandosConjunto

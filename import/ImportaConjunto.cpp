@@ -41,9 +41,10 @@ struct TProduto {
     int Linhas = 0;
 };
 
-// A barcode of digits only compares equal, under any collation the column may have, to no
-// other text of digits only: the rows a set lookup returns for it are those whose barras
-// holds its very bytes, or rows that need the exact statement (trailing blanks, say).
+// A barcode of digits only is, under the collations stores use, equal to no other text of
+// digits only: a set lookup's rows for it hold its very bytes, or it with trailing blanks (then
+// the exact statement decides). A row that holds none of a list's barcodes either was taken
+// by the column's collation alone, and the whole list goes to the exact statement.
 bool SoDigitos(std::string_view texto) {
     return !texto.empty() &&
            std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -70,11 +71,15 @@ private:
     bool Busca(bool emProduto);
     void BuscaLote(bool emProduto, const std::vector<size_t>& lote);
     void BuscaExata(bool emProduto, TCodigo& codigo);
+    void Resolvido(TCodigo& codigo);
     void Avanca();
     void Relata();
     void AgrupaProdutos();
     void LeLigacoes();
     bool Grava();
+    bool JaCompleto();
+    long long Conta();
+    void Atualizacoes();
     bool Parou();
     bool Envia();
     void Para();
@@ -110,9 +115,13 @@ private:
     std::vector<TLinhaOferta> linhas_; // data lines 1 .. n - 1
     std::vector<size_t> codigoDaLinha_;
     std::vector<TCodigo> codigos_;
+    size_t resolvidos_ = 0; // barcodes whose lookup is over
     size_t progresso_ = 0;
 
     std::vector<TProduto> produtos_;
+    std::vector<ComandosConjunto::TAtualizacao> atualizacoes_; // every product, its last price
+    bool comPreco_ = false;
+    std::string inicio_, fim_;                // the promotion's dates as the statements write them
     std::unordered_set<std::string> ligados_; // products the key had links for
     std::unique_ptr<TImpres> relatorio_;
     int naoEncontrados_ = 0;
@@ -176,11 +185,10 @@ bool TConjunto::Busca(bool emProduto) {
             continue;
         }
         BuscaExata(emProduto, codigo);
-        if (codigo.ProdutoId || !emProduto) {
-            codigo.Pendente = false;
-            Avanca();
-        }
+        if (codigo.ProdutoId || !emProduto)
+            Resolvido(codigo);
     }
+    Avanca();
     for (auto [a, b] : Lotes(porConjunto.size(),
                              [&](size_t i) { return codigos_[porConjunto[i]].Aspas.size(); })) {
         BuscaLote(emProduto, {porConjunto.begin() + a, porConjunto.begin() + b});
@@ -226,11 +234,10 @@ void TConjunto::BuscaLote(bool emProduto, const std::vector<size_t>& lote) {
             BuscaExata(emProduto, codigo);
         else if (linhas == 1)
             codigo.ProdutoId = std::move(p->second.front());
-        if (codigo.ProdutoId || !emProduto) {
-            codigo.Pendente = false;
-            Avanca();
-        }
+        if (codigo.ProdutoId || !emProduto)
+            Resolvido(codigo);
     }
+    Avanca();
 }
 
 void TConjunto::BuscaExata(bool emProduto, TCodigo& codigo) {
@@ -246,12 +253,14 @@ void TConjunto::BuscaExata(bool emProduto, TCodigo& codigo) {
     prod.Close();
 }
 
+void TConjunto::Resolvido(TCodigo& codigo) {
+    codigo.Pendente = false;
+    ++resolvidos_;
+}
+
 // The gauge goes from 0 to the count of data lines as the barcodes are looked up.
 void TConjunto::Avanca() {
-    size_t resolvidos = 0;
-    for (const auto& c : codigos_)
-        resolvidos += c.Pendente ? 0 : 1;
-    const size_t alvo = codigos_.empty() ? 0 : linhas_.size() * resolvidos / codigos_.size();
+    const size_t alvo = codigos_.empty() ? 0 : linhas_.size() * resolvidos_ / codigos_.size();
     for (; progresso_ < alvo; ++progresso_)
         janela_.AvancaProgresso();
 }
@@ -350,19 +359,59 @@ bool TConjunto::Grava() {
         if (!Envia())
             return false;
     }
-    std::vector<ComandosConjunto::TAtualizacao> atualizacoes;
-    for (const auto& p : produtos_)
-        atualizacoes.push_back({p.Id, p.UltimoPreco});
-    const bool comPreco = janela_.PromocaoMarcada();
-    const std::string inicio = janela_.DataInicio().ParaAAAAMMDD();
-    const std::string fim = janela_.DataFim().ParaAAAAMMDD();
+    const auto& atualizacoes = atualizacoes_;
     const auto tamanhoAtualizacao = [&](size_t i) {
         return 2 * atualizacoes[i].ProdutoId.size() + atualizacoes[i].Preco.size();
     };
     for (auto [a, b] : Lotes(atualizacoes.size(), tamanhoAtualizacao)) {
-        ComandosConjunto::AtualizaProdutos(sql_, inicio, fim, comPreco,
+        ComandosConjunto::AtualizaProdutos(sql_, inicio_, fim_, comPreco_,
                                            std::span(atualizacoes).subspan(a, b - a), loja_);
         if (!Envia())
+            return false;
+    }
+    return true;
+}
+
+// The products' updates, as the whole run writes them. The check box and the dates are read
+// once, when the writes begin.
+void TConjunto::Atualizacoes() {
+    for (const auto& p : produtos_)
+        atualizacoes_.push_back({p.Id, p.UltimoPreco});
+    comPreco_ = janela_.PromocaoMarcada();
+    inicio_ = janela_.DataInicio().ParaAAAAMMDD();
+    fim_ = janela_.DataFim().ParaAAAAMMDD();
+}
+
+// The first row's count of the query in sql_.
+long long TConjunto::Conta() {
+    TMyQuery& temp = ctx_.QTemp;
+    temp.SetSQL(sql_);
+    temp.Open();
+    const long long n = temp.IsEmpty() ? 0 : temp.Fields(0).AsInteger();
+    temp.Close();
+    return n;
+}
+
+// An earlier booklet that has a link for every product found is complete only when its links
+// and products already hold what the run would write: a run stopped after its last new link
+// may still owe product updates.
+bool TConjunto::JaCompleto() {
+    std::vector<std::string_view> ids;
+    for (const auto& p : produtos_)
+        ids.push_back(p.Id);
+    for (auto [a, b] : Lotes(ids.size(), [&](size_t i) { return ids[i].size(); })) {
+        ComandosConjunto::ContaLigacoesDiferentes(sql_, loja_, id_,
+                                                  std::span(ids).subspan(a, b - a));
+        if (Conta() > 0)
+            return false;
+    }
+    const auto tamanho = [&](size_t i) {
+        return 2 * atualizacoes_[i].ProdutoId.size() + atualizacoes_[i].Preco.size();
+    };
+    for (auto [a, b] : Lotes(atualizacoes_.size(), tamanho)) {
+        ComandosConjunto::ContaProdutosDiferentes(
+            sql_, inicio_, fim_, comPreco_, std::span(atualizacoes_).subspan(a, b - a), loja_);
+        if (Conta() > 0)
             return false;
     }
     return true;
@@ -403,9 +452,10 @@ void TConjunto::Executa() {
     for (const auto& p : produtos_)
         resultado_.LigacoesFaltando += ligados_.count(p.Id) ? 0 : 1;
     ctx_.Andamento.Atual = Etapa::Linhas;
+    Atualizacoes();
     if (ctx_.SoVerificar) {
         resultado_.LigacoesInseridas = resultado_.LigacoesFaltando; // would be
-    } else if (existente_ && resultado_.LigacoesFaltando == 0) {
+    } else if (existente_ && resultado_.LigacoesFaltando == 0 && JaCompleto()) {
         mensagem = "O caderno " + id_ +
                    " j\xE1 tem todos os produtos encontrados: nada foi "
                    "gravado.";

@@ -33,14 +33,22 @@ struct TResultadoConjunto {
     int LigacoesFaltando = 0;  // products found whose link the booklet's key lacked at the start
 };
 
-// Runs the import for janela's booklet into the store behind ctx's handles.
+// Runs the import for janela's booklet into the store behind ctx's handles, in this order: the
+// checks and the start as the window's run (the window's messages processed once); every line
+// parsed (Etapa::Entradas, Linha the line under way); the lookups (Etapa::Linhas; the gauge
+// advances to the count of data lines; Encontrados and NaoEncontrados set at their end); the
+// booklet row (Etapa::CadOferta, CadOfertasId); the links and product updates (Etapa::Linhas);
+// the report and the completion message as the window's run. The check box and the dates are
+// read once, when the writes begin.
 // cadOfertaExistente: the key of an earlier booklet of the same name and dates (found by the
-// caller) to complete instead of inserting a new one. When it already has a link for every
-// product the file finds, nothing is written (Alterou false, the completion message all the
-// same); otherwise the missing links are inserted, the existing ones revived and restamped,
-// and every found product updated as a whole run would leave it. With ctx.SoVerificar nothing
-// is written; with a key it tells in resultado how many links would be added.
-// Ends as ImportaOfertas does (see ImportaOfertas.h), plus EPrecoInvalido above.
+// caller) to complete instead of inserting a new one: the links it lacks are inserted, the
+// existing ones revived and restamped, and every found product updated as a whole run leaves
+// it. When its links and products already hold all of that, nothing is written (Alterou false)
+// and the run says so instead of the completion message. With ctx.SoVerificar nothing is
+// written; with a key, resultado tells how many links would be added.
+// Ends as ImportaOfertas does (see ImportaOfertas.h), plus EPrecoInvalido above; a stop ends
+// with Etapa::Parada, the report unsaved and nothing said, before the booklet row with nothing
+// written.
 void ImportaOfertasConjunto(ImportWindow& janela, TContextoImportacao& ctx,
                             std::optional<long long> cadOfertaExistente,
                             TResultadoConjunto& resultado);
