@@ -270,8 +270,9 @@ TEST_F(ImportaCadernoTest, AStoreThatAlreadyHoldsTheBookletIsLeftAsItIs) {
     // The identification's statements, the one question about the booklet, the reads.
     size_t questions = 0;
     for (const std::string& s : ClientStatementsSince(mark)) {
-        if (s != "BEGIN" && s != "COMMIT")
+        if (s != "BEGIN" && s != "COMMIT") {
             EXPECT_EQ(s.rfind("select ", 0), 0u) << s;
+        }
         questions += s.find("from cadofertas c where c.descricao") != std::string::npos;
     }
     EXPECT_EQ(questions, 1u);
