@@ -3,6 +3,7 @@
 // one and three more): the stores, their .conf files, the command line and its summary read
 // back, for the rollout's test files.
 #include "Conf.h"
+#include "Espera.h"
 #include "LojaOfertas.h"
 #include "Process.h"
 #include "StoreFixture.h"

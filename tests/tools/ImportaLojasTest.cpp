@@ -136,6 +136,48 @@ TEST_F(ImportaLojasTest, AStoreWhoseServerDiesMidRunFailsPartWayAndIsNotRetried)
     }
 }
 
+// In one transaction, a store whose server dies mid-run keeps nothing: its import is undone
+// (4, "falhou, nada gravado", tried again after the others), and once the server is back the
+// same command imports it whole.
+TEST_F(ImportaLojasTest, AStoreWhoseServerDiesInTheTransactionKeepsNothing) {
+    const Store& dies = stores[2];
+    Slow(dies, 300);
+    arquivo = SlowFile(300);
+    const TempDir io;
+    const pid_t pid = Spawn(Args({"--json", "--tentativas", "2"}),
+                            {"", (io.Path() / "saida").string(), (io.Path() / "erros").string()});
+    // The links' statement under way: its rows are the transaction's, which no one else sees.
+    const auto escrevendo = [&] {
+        return One(dies, "select count(*) from information_schema.processlist where info like "
+                         "'insert into prodcadofertas%'") != "0";
+    };
+    const bool viu =
+        EsperaAte([&] { return escrevendo() || ::kill(pid, 0) != 0; }) && ::kill(pid, 0) == 0;
+    dies.Server->Kill();
+    ProgramRun r;
+    r.Code = ExitCode(WaitFor(pid));
+    r.Out = ReadAll(io.Path() / "saida");
+    dies.Server->Start();
+    ASSERT_TRUE(viu) << ReadAll(io.Path() / "erros");
+    EXPECT_EQ(r.Code, 4) << ReadAll(io.Path() / "erros") << r.Out;
+    const Entries e = Summary(r);
+    EXPECT_EQ(Get(e, dies.Name, "saida"), "4");
+    EXPECT_EQ(Get(e, dies.Name, "tentativas"), "2");
+    EXPECT_EQ(One(dies, "select count(*) from cadofertas"), "0");
+    EXPECT_EQ(One(dies, "select count(*) from prodcadofertas"), "0");
+    EXPECT_EQ(One(dies, "select count(*) from produto where lojas_leram <> ''"), "0");
+    for (const Store& s : stores) {
+        if (&s != &dies) {
+            EXPECT_EQ(Get(e, s.Name, "saida"), "0") << s.Name;
+        }
+    }
+
+    const ProgramRun again = Run({"--json"});
+    EXPECT_EQ(again.Code, 0) << again.Err << again.Out;
+    EXPECT_EQ(Get(Summary(again), dies.Name, "resultado"), "importada");
+    EXPECT_EQ(One(dies, "select count(*) from prodcadofertas"), "300");
+}
+
 // A store that already holds a booklet of the same name and dates is skipped, and the table
 // says so; --importar-de-novo imports it again.
 TEST_F(ImportaLojasTest, AStoreThatHoldsTheBookletIsSkippedUnlessAskedToImportAgain) {
