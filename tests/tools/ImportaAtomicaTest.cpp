@@ -133,6 +133,11 @@ TEST_F(ImportaAtomica, ALineCutInTheTransactionLeavesNothingAndTheNextRunImports
 TEST_F(ImportaAtomica, ABookletLeftHalfWayIsCompletedAndThenLeftAlone) {
     const std::string janela = Janela(Misturado);
     const std::string arquivo = File(Misturado);
+    const ProgramRun nova = Run(arquivo, {"--verificar"});
+    EXPECT_NE(
+        nova.Err.find(U8(u8"A loja não tem o caderno: a importação gravaria um caderno novo.")),
+        std::string::npos)
+        << nova.Err;
     relay.CortaQuando(Depois("insert into prodcadofertas"));
     const ProgramRun cortada = Run(arquivo, {"--linha-a-linha"});
     ASSERT_EQ(cortada.Code, 2) << cortada.Err;

@@ -422,6 +422,8 @@ int TComando::ConcluiConjunto(TContextoImportacao& ctx, const TResultadoConjunto
     janela_.LiberaMensagens();
     Conta(ctx);
     resumo_.Alterou = resultado.Alterou;
+    if (!existente_ && o_.Verificar && !o_.ImportarDeNovo)
+        Diz(erros_, "A loja n\xE3o tem o caderno: a importa\xE7\xE3o gravaria um caderno novo.");
     if (existente_) {
         if (resultado.LigacoesFaltando == 0) {
             resumo_.JaTem = existente_;
