@@ -16,6 +16,10 @@ inline constexpr size_t TamanhoFixo = 512;
 // The room that one item takes besides its values' lengths.
 inline constexpr size_t TamanhoPorItem = 32;
 
+// The most products one CASE of prices holds: the server walks a CASE's branches one by one
+// for every row, so a CASE of n branches over n rows costs n squared.
+inline constexpr size_t MaximoCaso = 1000;
+
 // The session's largest statement.
 inline constexpr std::string_view TamanhoMaximoPacote = "select @@max_allowed_packet";
 

@@ -13,6 +13,7 @@
 #include "report/ClassImpressao.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -80,17 +81,21 @@ private:
     bool JaCompleto();
     long long Conta();
     void Atualizacoes();
+    // The products of one update: a CASE of prices is kept short.
+    size_t MaximoCaso() const { return comPreco_ ? ComandosConjunto::MaximoCaso : SIZE_MAX; }
     bool Parou();
     bool Envia();
     void Para();
 
-    // Cuts n items, custo(i) long each, into lists whose statements stay within the limit.
-    template <typename Custo> std::vector<Intervalo> Lotes(size_t n, Custo custo) const {
+    // Cuts n items, custo(i) long each, into lists whose statements stay within the limit and
+    // hold at most maximo items.
+    template <typename Custo>
+    std::vector<Intervalo> Lotes(size_t n, Custo custo, size_t maximo = SIZE_MAX) const {
         std::vector<Intervalo> lotes;
         size_t inicio = 0, tamanho = ComandosConjunto::TamanhoFixo;
         for (size_t i = 0; i < n; ++i) {
             const size_t c = custo(i) + ComandosConjunto::TamanhoPorItem;
-            if (i > inicio && tamanho + c > limite_) {
+            if (i > inicio && (tamanho + c > limite_ || i - inicio >= maximo)) {
                 lotes.emplace_back(inicio, i);
                 inicio = i;
                 tamanho = ComandosConjunto::TamanhoFixo;
@@ -363,7 +368,7 @@ bool TConjunto::Grava() {
     const auto tamanhoAtualizacao = [&](size_t i) {
         return 2 * atualizacoes[i].ProdutoId.size() + atualizacoes[i].Preco.size();
     };
-    for (auto [a, b] : Lotes(atualizacoes.size(), tamanhoAtualizacao)) {
+    for (auto [a, b] : Lotes(atualizacoes.size(), tamanhoAtualizacao, MaximoCaso())) {
         ComandosConjunto::AtualizaProdutos(sql_, inicio_, fim_, comPreco_,
                                            std::span(atualizacoes).subspan(a, b - a), loja_);
         if (!Envia())
@@ -408,7 +413,7 @@ bool TConjunto::JaCompleto() {
     const auto tamanho = [&](size_t i) {
         return 2 * atualizacoes_[i].ProdutoId.size() + atualizacoes_[i].Preco.size();
     };
-    for (auto [a, b] : Lotes(atualizacoes_.size(), tamanho)) {
+    for (auto [a, b] : Lotes(atualizacoes_.size(), tamanho, MaximoCaso())) {
         ComandosConjunto::ContaProdutosDiferentes(
             sql_, inicio_, fim_, comPreco_, std::span(atualizacoes_).subspan(a, b - a), loja_);
         if (Conta() > 0)

@@ -33,13 +33,14 @@ struct TResultadoConjunto {
     int LigacoesFaltando = 0;  // products found whose link the booklet's key lacked at the start
 };
 
-// Runs the import for janela's booklet into the store behind ctx's handles, in this order: the
-// checks and the start as the window's run (the window's messages processed once); every line
-// parsed (Etapa::Entradas, Linha the line under way); the lookups (Etapa::Linhas; the gauge
-// advances to the count of data lines; Encontrados and NaoEncontrados set at their end); the
-// booklet row (Etapa::CadOferta, CadOfertasId); the links and product updates (Etapa::Linhas);
-// the report and the completion message as the window's run. The check box and the dates are
-// read once, when the writes begin.
+// Runs the import for janela's booklet into the store behind ctx's handles, in this order:
+// the checks and the start as the window's run (the window's messages processed once); every
+// line parsed (Etapa::Entradas, Linha the line under way; back to 0 afterwards, since no later
+// statement belongs to one line); the lookups (Etapa::Linhas; the gauge advances to the count
+// of data lines; Encontrados and NaoEncontrados set at their end); the booklet row
+// (Etapa::CadOferta, CadOfertasId); the links and product updates (Etapa::Linhas); the report
+// and the completion message as the window's run. The check box and the dates are read once,
+// when the writes begin.
 // cadOfertaExistente: the key of an earlier booklet of the same name and dates (found by the
 // caller) to complete instead of inserting a new one: the links it lacks are inserted, the
 // existing ones revived and restamped, and every found product updated as a whole run leaves

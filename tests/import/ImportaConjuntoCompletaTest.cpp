@@ -189,6 +189,37 @@ TEST_F(Gemeos, TheStatementsAreFewAndBelowTheServersPacket) {
     }
 }
 
+// The server walks a CASE's branches one by one for every row it updates: 2,500 prices go out
+// in three updates of at most 1,000; without prices, one update takes them all.
+TEST_F(Gemeos, APriceUpdateHoldsAThousandProductsAtMost) {
+    std::string produtos = "INSERT INTO produto (produto_id, barras) VALUES ";
+    std::vector<std::string> linhas;
+    for (int i = 1; i <= 2500; ++i) {
+        const std::string barras = std::to_string(7890000000000 + i);
+        produtos += (i > 1 ? ", (" : "(") + std::to_string(i) + ", '" + barras + "')";
+        linhas.push_back(barras + ";P;" + std::to_string(i) + ",5;");
+    }
+    for (bool promocao : {true, false}) {
+        SCOPED_TRACE(promocao ? "ticked" : "not ticked");
+        Prepara(Motor::InnoDB, false, {produtos});
+        Oferta(linhas, "Ofertas", promocao);
+        const size_t marca = gemeo()->Mark();
+        ImportaConjunto();
+        ASSERT_EQ(conjunto.erro, "");
+        const auto enviados = ClientStatementsSince(*gemeo(), marca);
+        EXPECT_EQ(
+            std::count_if(enviados.begin(), enviados.end(),
+                          [](const std::string& c) { return c.rfind("update produto", 0) == 0; }),
+            promocao ? 3 : 1);
+        EXPECT_EQ(gemeo()->Scalar("SELECT COUNT(*) FROM produto WHERE lojas_leram = 'C' AND "
+                                  "preco_pro <=> IF(" +
+                                      std::string(promocao ? "TRUE" : "FALSE") +
+                                      ", produto_id + 0.5, NULL)",
+                                  "loja_innodb"),
+                  "2500");
+    }
+}
+
 // A stop asked for at each chance the run gives the window: before the booklet row nothing is
 // written; after it the run ends there (the caller rolls back); either way the window is back
 // to idle, without a report or a word.
