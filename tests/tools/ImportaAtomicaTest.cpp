@@ -173,6 +173,22 @@ TEST_F(ImportaAtomica, ABookletLeftHalfWayIsCompletedAndThenLeftAlone) {
     EXPECT_EQ(DumpOfferTables(Db), antes);
 }
 
+// A whole booklet whose products were changed since (a price edited at the store) is not
+// "already there": the products are put back as the file has them, and no link is added.
+TEST_F(ImportaAtomica, AWholeBookletWhoseProductsChangedIsRestoredNotSkipped) {
+    const std::string janela = Janela(Misturado);
+    const std::string arquivo = File(Misturado);
+    ASSERT_EQ(Run(arquivo).Code, 0);
+    TestServer::Shared().Exec("UPDATE produto SET preco_pro = 1 WHERE produto_id = 21", Db);
+    const ProgramRun r = Run(arquivo, {"--json"});
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    const QJsonObject j = Json(r);
+    EXPECT_TRUE(j.value("alterou").toBool()) << r.Out;
+    EXPECT_TRUE(j.value("ja_tem").isNull()) << r.Out;
+    EXPECT_EQ(j.value("completado").toObject().value("ligacoes").toInt(-1), 0) << r.Out;
+    EXPECT_EQ(Linhas(Db), janela);
+}
+
 // A price that is no number on the last line: refused (1) with its line, nothing written.
 TEST_F(ImportaAtomica, ABadPriceOnTheLastLineWritesNothing) {
     std::vector<std::string> lines = Misturado;

@@ -48,9 +48,10 @@ void CarregaArquivo(const std::string& arquivo, ImportWindow& janela) {
         CarregaLinhas(arquivo, janela.Linhas);
 }
 
-// What a failure part-way means for what stays written.
+// What a failure part-way means for what stays written. The set-based run writes many lines
+// in one statement, so its failure names no line.
 std::string FalhaNoMeio(const std::string& mensagem, const TContextoImportacao& ctx,
-                        const std::string& arquivo) {
+                        const std::string& arquivo, bool porLinha = true) {
     const TAndamentoImportacao& a = ctx.Andamento;
     std::string onde;
     switch (a.Atual) {
@@ -58,8 +59,9 @@ std::string FalhaNoMeio(const std::string& mensagem, const TContextoImportacao& 
         onde = "Falha ao gravar o caderno";
         break;
     case Etapa::Linhas:
-        onde = "Falha na linha " + std::to_string(a.Linha + 1) + " do arquivo " +
-               ArgumentoParaTexto(arquivo);
+        onde = porLinha ? "Falha na linha " + std::to_string(a.Linha + 1) + " do arquivo " +
+                              ArgumentoParaTexto(arquivo)
+                        : "Falha ao gravar os produtos do arquivo " + ArgumentoParaTexto(arquivo);
         break;
     default:
         onde = "Falha ao gravar o relatório " + ArgumentoParaTexto(ctx.NomeRelatorio);
@@ -366,21 +368,17 @@ int TComando::FalhaConjunto(TContextoImportacao& ctx, const TResultadoConjunto& 
                             const std::string& mensagem) {
     if (!resumo_.Transacao) { // what was written stays, as with the window's run
         janela_.EncerraProgresso();
-        Diz(erros_, FalhaNoMeio(mensagem, ctx, o_.Arquivo));
+        Diz(erros_, FalhaNoMeio(mensagem, ctx, o_.Arquivo, false));
         Conta(ctx);
         // A new booklet's row, or what the run counted before the failure.
         resumo_.Alterou = resultado.Alterou || (ctx.Andamento.CadOfertasId && !existente_);
         resumo_.Erro = ParaUtf8(mensagem);
-        if (ctx.Andamento.Atual == Etapa::Linhas)
-            resumo_.Linha = ctx.Andamento.Linha + 1;
         return SaidaFalhou;
     }
     janela_.DescartaMensagens();
     const std::string desfeito = Desfaz(ctx.QTemp.Connection());
     Conta(ctx);
     resumo_.CadOfertas = std::nullopt; // undone with the rest
-    if (ctx.Andamento.Atual == Etapa::Linhas)
-        resumo_.Linha = ctx.Andamento.Linha + 1;
     return Termina(SaidaInacessivel, mensagem +
                                          "\nNada foi gravado: a transa\xE7\xE3o foi desfeita. "
                                          "Tente de novo." +
@@ -425,7 +423,8 @@ int TComando::ConcluiConjunto(TContextoImportacao& ctx, const TResultadoConjunto
     if (!existente_ && o_.Verificar && !o_.ImportarDeNovo)
         Diz(erros_, "A loja n\xE3o tem o caderno: a importa\xE7\xE3o gravaria um caderno novo.");
     if (existente_) {
-        if (resultado.LigacoesFaltando == 0) {
+        // Whole: nothing written (or, in a check, no link to add).
+        if (o_.Verificar ? resultado.LigacoesFaltando == 0 : !resultado.Alterou) {
             resumo_.JaTem = existente_;
             resumo_.CadOfertas = std::nullopt; // nothing written to it
             Diz(erros_, "A loja j\xE1 tem o caderno " + std::to_string(existente_->CadOfertas) +
