@@ -3,6 +3,7 @@
 // one and three more): the stores, their .conf files, the command line and its summary read
 // back, for the rollout's test files.
 #include "Conf.h"
+#include "Espera.h"
 #include "LojaOfertas.h"
 #include "Process.h"
 #include "StoreFixture.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -42,22 +44,13 @@ struct Store {
     int Branch;
 };
 
-inline std::vector<std::string> MoreAddresses() {
-    std::vector<std::string> addresses;
-    const char* env = std::getenv("CADOFERTAS_TEST_MORE_ADDRESSES");
-    std::stringstream list(env ? env : "");
-    for (std::string a; std::getline(list, a, ',');)
-        addresses.push_back(a);
-    return addresses;
-}
-
 // Each store's entry of the rollout's summary, by its name.
 using Entries = std::map<std::string, std::map<std::string, TValorJson>>;
 
 class ImportaLojasTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const std::vector<std::string> more = MoreAddresses();
+        const std::vector<std::string> more = TestServer::MoreAddresses();
         ASSERT_EQ(more.size(), 3u) << "CADOFERTAS_TEST_MORE_ADDRESSES";
         for (const std::string& a : more)
             servers().push_back(std::make_unique<TestServer>(a));

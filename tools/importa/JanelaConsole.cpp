@@ -26,7 +26,17 @@ void TJanelaConsole::AvancaProgresso() {
 void TJanelaConsole::Mensagem(const std::string& texto) {
     progresso_.Encerra();
     ultimaMensagem_ = texto;
-    erros_ << "importa-caderno: " << TextoParaConsole(texto) << '\n' << std::flush;
+    if (segura_)
+        seguras_.push_back(texto);
+    else
+        erros_ << "importa-caderno: " << TextoParaConsole(texto) << '\n' << std::flush;
+}
+
+void TJanelaConsole::LiberaMensagens() {
+    segura_ = false;
+    for (const std::string& texto : seguras_)
+        erros_ << "importa-caderno: " << TextoParaConsole(texto) << '\n' << std::flush;
+    seguras_.clear();
 }
 
 void TJanelaConsole::ProcessaMensagens() {

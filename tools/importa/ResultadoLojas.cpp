@@ -40,10 +40,19 @@ std::string Resultado(const TLoja& l, bool verificar) {
         if (auto n = l.Campo("ja_tem.caderno"))
             return "j\xE1 tem o caderno " + *n + " (" + l.Campo("ja_tem.produtos").value_or("?") +
                    " produtos)";
+        if (auto n = l.Campo("completado.caderno"))
+            return (verificar ? "completaria o caderno " : "completado: caderno ") + *n + " (+" +
+                   l.Campo("completado.ligacoes").value_or("?") + " produtos)";
         return verificar ? "verificada" : "importada";
     }
     if (c == SaidaRecusada)
         return "recusada";
+    const bool desfeita = l.Campo("transacao") == "true"; // its writes were undone
+    if (c == SaidaInacessivel && l.Resumo && desfeita)
+        return "falhou, nada gravado (" + std::to_string(l.Tentativas) +
+               (l.Tentativas == 1 ? " tentativa)" : " tentativas)");
+    if (c == SaidaParada && l.Resumo && desfeita)
+        return "interrompida, nada gravado";
     if (c == SaidaInacessivel && l.Resumo)
         return "inacess\xEDvel (" + std::to_string(l.Tentativas) +
                (l.Tentativas == 1 ? " tentativa)" : " tentativas)");
