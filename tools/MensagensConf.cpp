@@ -2,6 +2,7 @@
 
 #include "platform/Console.h"
 #include "platform/Texto.h"
+#include "platform/Windows1252.h"
 
 #include <cerrno>
 
@@ -31,6 +32,16 @@ std::string MotivoDoSistema(int erro) {
     default:
         return MensagemDoSistema(erro);
     }
+}
+
+std::string MotivoDaFalha(const std::error_code& codigo) {
+    if (codigo.category() == std::generic_category())
+        return MotivoDoSistema(codigo.value());
+    std::string texto = MensagemDoSistema(codigo.value());
+    while (!texto.empty() &&
+           (static_cast<unsigned char>(texto.back()) <= ' ' || texto.back() == '.'))
+        texto.pop_back();
+    return ParaUtf8(texto);
 }
 
 std::string Mostravel(std::string_view valor) {
