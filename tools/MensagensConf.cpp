@@ -30,7 +30,9 @@ std::string MotivoDoSistema(int erro) {
     case ENOSPC:
         return T(u8"não há espaço no disco");
     default:
-        return MensagemDoSistema(erro);
+        // The C library's words for an errno value, in the locale's UTF-8 like every text of
+        // this command (the system's own text takes the system's codes, on Windows not errno's).
+        return std::generic_category().message(erro);
     }
 }
 

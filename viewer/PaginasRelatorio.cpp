@@ -1,6 +1,5 @@
 #include "viewer/PaginasRelatorio.h"
 
-#include "platform/Texto.h"
 #include "ui/Texto1252.h"
 
 #include <QFile>
@@ -10,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <system_error>
 
 EFalhaVisualizador::EFalhaVisualizador(QString mensagem, int codigoSaida)
     : mensagem_(std::move(mensagem)), utf8_(mensagem_.toStdString()), codigo_(codigoSaida) {}
@@ -55,7 +55,10 @@ QString MotivoDoSistema(int erro) {
         return QStringLiteral(u"o arquivo é grande demais para ser mostrado (mais de %1 MB)")
             .arg(TamanhoMaximoRelatorio / (1024 * 1024));
     default:
-        return ParaQString(MensagemDoSistema(erro)) + QStringLiteral(u" (erro %1)").arg(erro);
+        // An errno value: the C library's words for it (the system's own text takes the
+        // system's codes, which on Windows are not errno's).
+        return QString::fromLocal8Bit(std::generic_category().message(erro)) +
+               QStringLiteral(u" (erro %1)").arg(erro);
     }
 }
 
