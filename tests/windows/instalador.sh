@@ -12,8 +12,8 @@
 # its rollout recipe (a store's conf written with --pasta into a folder that does not exist yet,
 # then importa-caderno --lojas, both by name from the PATH the installer set) and its scheduled
 # task's .cmd, whose log must hold the run's JSON. Then the versions: a newer .msi goes over
-# this one, this one is refused over the newer, the newer installed again repairs a deleted
-# file; and uninstalling must remove the program and its PATH entry and leave connection.conf.
+# this one, this one is refused over the newer, the guide's repair puts back a deleted file; and
+# uninstalling must remove the program and its PATH entry and leave connection.conf.
 # Usage: tests/windows/instalador.sh BUILD MSI [LINUX_BUILD, default build]; INSTALLER_ADDRESS
 # moves the store's server (127.0.0.61 port 3306). Screenshots and logs go to BUILD/instalador/.
 set -euo pipefail
@@ -235,7 +235,7 @@ grep -q '"ja_tem": {"caderno": [0-9]*, "produtos": 2}.*"saida": 0' "$ofertas/log
     falha "the scheduled task's log: $(cat "$ofertas/logs/importa-marco.log")"
 
 # A newer version goes over this one; this one is then refused, with the Portuguese message of
-# the package's launch condition; the newer one installed again repairs what was deleted.
+# the package's launch condition; the guide's repair puts back what was deleted.
 versao=$(msiinfo export "$msi" Property | tr -d '\r' | awk -F '\t' '$1 == "ProductVersion" { print $2 }')
 [ "$(versao_instalada)" = "$versao" ] || falha "installed version $(versao_instalada), not $versao"
 nova=$((${versao%%.*} + 1)).0.0
@@ -252,8 +252,9 @@ msiinfo export "$msi" LaunchCondition |
     grep -q 'Uma versão mais nova do Importação Caderno de Ofertas já está instalada' ||
     falha "the package has no Portuguese refusal of a downgrade"
 rm "$pasta/visualizador.exe"
-wine_br msiexec /i "$(caminho_windows "$msi_nova")" /qn </dev/null || falha "reinstalling $nova failed"
-[ -f "$pasta/visualizador.exe" ] || falha "reinstalling the same version did not repair the program"
+wine_br msiexec /i "$(caminho_windows "$msi_nova")" REINSTALL=ALL REINSTALLMODE=amus /qn </dev/null ||
+    falha "repairing $nova as the guide says failed"
+[ -f "$pasta/visualizador.exe" ] || falha "the guide's repair did not put the program back"
 [ -f "$pasta/connection.conf" ] || falha "upgrading or repairing removed connection.conf"
 
 # Uninstalled: the program and its PATH entry go, the settings the chain's IT wrote stay.
