@@ -228,6 +228,7 @@ grep -q importa-caderno "$ofertas/receita-lojas.cmd" || falha "no rollout recipe
     falha "the recipe's booklet is not in the store as the guide names it"
 # The scheduled task's .cmd, run as the task runs it: its log holds the run's JSON (the store
 # has the booklet now, so the task skips it and says so).
+bloco_do_guia tarefa-agendada >"$ofertas/importa-marco.cmd"
 codigo=0
 wine_br cmd /c 'C:\Ofertas\importa-marco.cmd' </dev/null >/dev/null 2>&1 || codigo=$?
 [ "$codigo" = 0 ] || falha "the guide's scheduled task ended with code $codigo"
