@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,12 +35,45 @@ int Sincroniza(int fd) {
 unsigned ModoSemMascara(unsigned modo) {
     return modo;
 }
-// The C runtime's rename does not replace; MoveFileEx replaces the old file in one step, so a
-// crash leaves either the old file or the new one.
-int Renomeia(const std::string& de, const std::string& para) {
-    if (MoveFileExA(de.c_str(), para.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return 0;
+[[noreturn]] void FalhaDoWindows() {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+}
+void Move(const std::string& de, const std::string& para) {
+    if (!MoveFileExA(de.c_str(), para.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        FalhaDoWindows();
+}
+// The old file's access list given to the new one. ReplaceFile does so on Windows, but not
+// every implementation of it (Wine's does not), and a file holding a password must never come
+// out readable by all.
+void CopiaAcessos(const std::string& de, const std::string& para) {
+    DWORD tamanho = 0;
+    GetFileSecurityA(de.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &tamanho);
+    std::vector<char> descritor(tamanho);
+    if (tamanho == 0 ||
+        !GetFileSecurityA(de.c_str(), DACL_SECURITY_INFORMATION, descritor.data(), tamanho,
+                          &tamanho) ||
+        !SetFileSecurityA(para.c_str(), DACL_SECURITY_INFORMATION, descritor.data()))
+        FalhaDoWindows();
+}
+// The C runtime's rename does not replace. An existing file is replaced by ReplaceFile, which
+// keeps the old one's security (an IT's icacls restriction on a file holding a password stays)
+// and fails rather than lose it; a new file is moved into place. Either way a crash leaves the
+// old file or the new one.
+int Renomeia(const std::string& de, const std::string& para) {
+    if (GetFileAttributesA(para.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        Move(de, para);
+        return 0;
+    }
+    CopiaAcessos(para, de);
+    if (ReplaceFileA(para.c_str(), de.c_str(), nullptr, 0, nullptr, nullptr))
+        return 0;
+    // The old file went aside under a name of the system's own and the new one was not moved:
+    // moved now, or the path would be left with neither.
+    if (GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        Move(de, para);
+        return 0;
+    }
+    FalhaDoWindows();
 }
 #else
 constexpr int Binario = 0;

@@ -12,5 +12,6 @@ void GravaArquivoNovo(const std::string& caminho, std::string_view texto, unsign
 
 // Replaces the file at the path, or creates it, in one step: a temporary file beside it, then
 // renamed over it. A replaced file keeps its permission bits and, where the caller may set it,
-// its group; a new one gets modo (less the umask).
+// its group, on Windows its security (owner and access list); a new one gets modo (less the
+// umask). A failure of a Windows call throws with the system's code (std::system_category).
 void SubstituiArquivo(const std::string& caminho, std::string_view texto, unsigned modo);

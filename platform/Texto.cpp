@@ -3,6 +3,7 @@
 #include "platform/Windows1252.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(_WIN32)
@@ -50,20 +51,50 @@ std::string AgrupaMilhares(std::string_view digitos, char separador) {
     return saida;
 }
 
+#if defined(_WIN32)
+std::string MensagemDoSistema(int codigo) {
+    char* texto = nullptr;
+    const DWORD n = FormatMessageA(
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+        nullptr, static_cast<DWORD>(codigo), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+        reinterpret_cast<char*>(&texto), 0, nullptr);
+    if (n == 0)
+        return "Erro " + std::to_string(static_cast<unsigned long>(codigo)) + " do sistema.";
+    std::string resultado(texto, n);
+    LocalFree(texto);
+    return resultado;
+}
+
+int ErroDoSistemaNaBibliotecaC() {
+    return static_cast<int>(_doserrno);
+}
+#else
 std::string MensagemDoSistema(int codigo) {
     char buffer[256];
-#if defined(_WIN32)
-    strerror_s(buffer, sizeof buffer, codigo);
-    return buffer;
-#else
     // GNU strerror_r returns the text, which may or may not be the buffer. Under a UTF-8
     // locale (pt_BR.UTF-8) the text is translated and UTF-8; inside, every text is Windows-1252.
     std::string texto = ::strerror_r(codigo, buffer, sizeof buffer);
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0)
         return DeUtf8(texto);
     return texto;
+}
+
+int ErroDoSistemaNaBibliotecaC() {
+    return errno;
+}
+#endif
+
+namespace {
+// An errno value in the C library's words: on Windows the system's own text takes the system's
+// codes, which are not errno's.
+std::string TextoDoErrno(int codigo) {
+#if defined(_WIN32)
+    return std::strerror(codigo);
+#else
+    return MensagemDoSistema(codigo);
 #endif
 }
+} // namespace
 
 std::string MotivoDoSistema(int codigo) {
     switch (codigo) {
@@ -83,7 +114,7 @@ std::string MotivoDoSistema(int codigo) {
     case ENOSPC:
         return "n\xE3o h\xE1 espa\xE7o no disco";
     default:
-        return MensagemDoSistema(codigo) + " (erro " + std::to_string(codigo) + ")";
+        return TextoDoErrno(codigo) + " (erro " + std::to_string(codigo) + ")";
     }
 }
 

@@ -12,12 +12,20 @@ std::string Formata(std::string_view modelo, std::initializer_list<std::string_v
 // Decimal digits grouped by three from the right with the given separator ("#,##0").
 std::string AgrupaMilhares(std::string_view digitos, char separador);
 
-// The text of the system's last error number (errno on POSIX), as Windows-1252 like every text
-// inside: a translated text of a UTF-8 locale is converted.
+// The system's own words for the code of a failed call, as Windows-1252 like every text inside.
+// On POSIX the code is an errno value, and a translated text of a UTF-8 locale is converted. On
+// Windows it is the system's error code (GetLastError), worded by the system in the user's
+// language exactly as Windows writes it, full stop and line end included: "Acesso negado.\r\n"
+// on a Brazilian Windows.
 std::string MensagemDoSistema(int codigo);
 // The reason for a system error number as the messages give it: in Portuguese for the common
 // ones, the system's own text and the number for the rest.
 std::string MotivoDoSistema(int codigo);
+
+// The code of the last failed C library file call (fopen, fwrite, fclose), as MensagemDoSistema
+// takes it: errno on POSIX; on Windows the system's own code, which the C runtime keeps beside
+// its errno (whose text would be the runtime's English, not the system's).
+int ErroDoSistemaNaBibliotecaC();
 
 #if defined(_WIN32)
 // The system's text for a Windows error code (GetLastError, WSAGetLastError), without the line

@@ -1,6 +1,5 @@
 #include "report/ClassImpressao.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <utility>
@@ -74,7 +73,7 @@ const std::string& LinhaNoIndice(const TLinhas& linhas, int indice) {
 void SalvaLinhas(const TLinhas& linhas, const std::string& nomeArquivo) {
     std::FILE* arquivo = std::fopen(nomeArquivo.c_str(), "wb");
     if (!arquivo) {
-        int codigo = errno;
+        int codigo = ErroDoSistemaNaBibliotecaC();
         throw EErro(Formata("Cannot create file \"%s\". %s",
                             {CaminhoMostrado(nomeArquivo), MensagemDoSistema(codigo)}));
     }
@@ -88,10 +87,10 @@ void SalvaLinhas(const TLinhas& linhas, const std::string& nomeArquivo) {
             break;
         }
     }
-    int codigo = ok ? 0 : errno;
+    int codigo = ok ? 0 : ErroDoSistemaNaBibliotecaC();
     if (std::fclose(arquivo) != 0 && ok) {
         ok = false;
-        codigo = errno;
+        codigo = ErroDoSistemaNaBibliotecaC();
     }
     if (!ok)
         throw EErro(Formata("Cannot write file \"%s\". %s",

@@ -3,15 +3,15 @@
 # (the programs, Qt's DLLs and plugins, the mingw runtime, libmariadb.dll, Qt's Brazilian
 # Portuguese translations, the clerk's and the IT's guides) and packs that folder into
 # FOLDER/cadofertas-VERSION-x64.msi with Debian's wixl.
-# Usage: scripts/package-windows.sh [FOLDER, default build-windows], after
-# scripts/test-windows.sh has built FOLDER with Qt. Prints the .msi's path.
+# Usage: scripts/package-windows.sh [FOLDER, default build-windows] [VERSION, default the
+# project's], after scripts/test-windows.sh has built FOLDER with Qt. Prints the .msi's path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build-windows}" && pwd)
 fontes=$PWD
 
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-versao=$(cache CMAKE_PROJECT_VERSION)
+versao=${2:-$(cache CMAKE_PROJECT_VERSION)}
 qt=$(cd "$(cache Qt6_DIR)/../../.." && pwd)
 dll_cliente=$(cache CADOFERTAS_WINDOWS_CLIENT_DLL)
 [ -f "$qt/bin/Qt6Widgets.dll" ] || { echo "no Qt for Windows in $build (Qt6_DIR)" >&2; exit 1; }
@@ -80,4 +80,19 @@ open(sys.argv[2], "w", encoding="utf-8").write(texto)
 EOF
 msi=$build/cadofertas-$versao-x64.msi
 (cd "$pacote" && wixl -a x64 -o "$msi" cadofertas.wxs >&2)
+# The programs' folder at the end of the system's PATH, put there at install and taken off at
+# uninstall ("=-*": set, removed at uninstall, the system's variable; "[~];": appended), in the
+# installer's own tables: wixl has no Environment element.
+{
+    printf 'Environment\tName\tValue\tComponent_\r\ns72\tl255\tL255\ts72\r\nEnvironment\tEnvironment\r\n'
+    printf 'CaminhoDosProgramas\t=-*PATH\t[~];[INSTALLDIR]\tCaminhoDoSistema\r\n'
+} >"$pacote/Environment.idt"
+# wixl drops IncludeMaximum: the same version built again (a new product code) must replace the
+# installed one too, not sit beside it (512: the maximum version included).
+msiinfo export "$msi" Upgrade |
+    awk -F '\t' -v OFS='\t' 'NR > 3 && $7 ~ /^VERSAOANTERIOR\r?$/ && int($5 / 512) % 2 == 0 { $5 += 512 } 1' \
+        >"$pacote/Upgrade.idt"
+msibuild "$msi" -i "$pacote/Environment.idt" -i "$pacote/Upgrade.idt" \
+    -q "INSERT INTO InstallExecuteSequence (Action, Sequence) VALUES ('RemoveEnvironmentStrings', 3300)" \
+    -q "INSERT INTO InstallExecuteSequence (Action, Sequence) VALUES ('WriteEnvironmentStrings', 5200)" >&2
 echo "$msi"

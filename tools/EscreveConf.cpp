@@ -16,7 +16,7 @@ std::string Escreve(TOpcoesConf& opcoes, int entrada) {
     // Everything that can be checked before the password is asked for.
     ValidaValores(opcoes.Valores);
     std::string pasta = opcoes.Pasta.empty() ? PastaDoExecutavel() : opcoes.Pasta;
-    std::string destino = DestinoDoConf(pasta);
+    std::string destino = DestinoDoConf(pasta, !opcoes.Pasta.empty());
     if (!opcoes.Sobrescrever && ExisteAlgo(destino))
         throw ArquivoExiste(destino);
     opcoes.Valores.Senha = LeSenha(opcoes, entrada);

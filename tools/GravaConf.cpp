@@ -27,7 +27,12 @@ void ConfereAPastaDoConf(const std::string& pasta) {
 
 } // namespace
 
-std::string DestinoDoConf(const std::string& pasta) {
+std::string DestinoDoConf(const std::string& pasta, bool criar) {
+    // A missing folder and those on the way to it are made, so that one command sets up a
+    // store's folder from nothing; anything else in the way is still refused below.
+    if (criar && ConfereAPasta(pasta) == ENOENT && !CriaPastas(pasta))
+        throw EFalhaConf(T(u8"Não foi possível criar a pasta \"") + Mostravel(pasta) + "\".",
+                         SaidaFalha);
     ConfereAPastaDoConf(pasta);
     return SegueLinks(JuntaCaminho(pasta, NomeConnectionConf));
 }
@@ -42,7 +47,7 @@ void GravaConnectionConf(const std::string& destino, const std::string& texto, b
         if (e.code().value() == EEXIST && !sobrescrever)
             throw ArquivoExiste(destino);
         throw EFalhaConf(T(u8"Não foi possível gravar \"") + Mostravel(destino) +
-                             "\": " + MotivoUtf8(e.code().value()) + ".",
+                             "\": " + MotivoDaFalha(e.code()) + ".",
                          SaidaFalha);
     }
 }

@@ -5,7 +5,8 @@
 // The file that connection.conf in the folder stands for: when it is a link (the package puts
 // one beside the program, into /etc), the file the link points to, so that writing fills the
 // link's target and never replaces the link.
-std::string DestinoDoConf(const std::string& pasta);
+// With criar, a missing folder is made first, with the folders on the way to it.
+std::string DestinoDoConf(const std::string& pasta, bool criar);
 
 // Writes the text to the destination. Without sobrescrever an existing file is left alone and
 // the call fails with SaidaArquivoExiste; with it, the file is replaced in one step (a complete

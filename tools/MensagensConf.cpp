@@ -18,6 +18,16 @@ std::string MotivoUtf8(int erro) {
     return ParaUtf8(MotivoDoSistema(erro));
 }
 
+std::string MotivoDaFalha(const std::error_code& codigo) {
+    if (codigo.category() == std::generic_category())
+        return MotivoUtf8(codigo.value());
+    std::string texto = MensagemDoSistema(codigo.value());
+    while (!texto.empty() &&
+           (static_cast<unsigned char>(texto.back()) <= ' ' || texto.back() == '.'))
+        texto.pop_back();
+    return ParaUtf8(texto);
+}
+
 std::string Mostravel(std::string_view valor) {
     std::string saida;
     // The value's bytes as UTF-8, as the messages are (a value that is none is read as

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // Exit codes.
 inline constexpr int SaidaOk = 0;
@@ -31,6 +32,10 @@ std::string T(std::u8string_view texto);
 
 // The system's reason for an error number (platform/Texto.h), in UTF-8 as the tool's messages.
 std::string MotivoUtf8(int erro);
+
+// The reason for a failure the platform reports: an error number as MotivoDoSistema words it,
+// the system's own code (a Windows call's) in the system's words, without their full stop.
+std::string MotivoDaFalha(const std::error_code& codigo);
 
 // A value shown to the user: control characters as "?", so that a terminal is never driven.
 std::string Mostravel(std::string_view valor);

@@ -282,11 +282,23 @@ TEST_F(EscreveConfTest, BadValuesWriteNothing) {
     EXPECT_EQ(longPassword.Code, SaidaUsoInvalido);
     EXPECT_FALSE(fs::exists(Conf()));
 
-    Result noFolder = RunTool({"--pasta", folder + "/nao-ha", "--host", "h", "--banco", "b",
-                               "--usuario", "u", "--senha-stdin"},
-                              "x");
-    EXPECT_EQ(noFolder.Code, SaidaFalha);
-    EXPECT_NE(noFolder.Err.find("nao-ha"), std::string::npos) << noFolder.Err;
+    // A file where the folder should be is not a folder to write in, nor one to make.
+    WriteAll(dir.Path() / "arquivo", "x");
+    Result fileInTheWay = RunTool({"--pasta", folder + "/arquivo", "--host", "h", "--banco", "b",
+                                   "--usuario", "u", "--senha-stdin"},
+                                  "x");
+    EXPECT_EQ(fileInTheWay.Code, SaidaFalha);
+    EXPECT_NE(fileInTheWay.Err.find("arquivo"), std::string::npos) << fileInTheWay.Err;
+    EXPECT_EQ(ReadAll(dir.Path() / "arquivo"), "x");
+}
+
+TEST_F(EscreveConfTest, MakesAMissingFolderWithTheFoldersOnTheWay) {
+    const fs::path store = dir.Path() / "lojas" / "loja01";
+    Result r = RunTool({"--pasta", store.string(), "--host", "h", "--banco", "b", "--usuario", "u",
+                        "--senha-stdin"},
+                       "x");
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(ReadBack((store / "connection.conf").string(), "DatabaseIP"), "h");
 }
 
 TEST_F(EscreveConfTest, WithoutAFolderItWritesBesideItself) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+// after windows.h
+#include <sddl.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -84,6 +86,58 @@ TEST_F(EscreveConfWindows, ReplacesTheFileOnlyWhenAskedAndLeavesNothingBehind) {
         arquivos.push_back(e.path().filename().string());
     std::sort(arquivos.begin(), arquivos.end());
     EXPECT_EQ(arquivos, (std::vector<std::string>{"connection.conf", "senha.txt"}));
+}
+
+// The file's access list in the system's text form (SDDL), "" when it cannot be read.
+std::string ListaDeAcesso(const std::string& arquivo) {
+    DWORD tamanho = 0;
+    GetFileSecurityA(arquivo.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &tamanho);
+    std::vector<char> descritor(tamanho);
+    if (tamanho == 0 || !GetFileSecurityA(arquivo.c_str(), DACL_SECURITY_INFORMATION,
+                                          descritor.data(), tamanho, &tamanho))
+        return "";
+    char* texto = nullptr;
+    if (!ConvertSecurityDescriptorToStringSecurityDescriptorA(
+            descritor.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &texto, nullptr))
+        return "";
+    std::string sddl = texto;
+    LocalFree(texto);
+    return sddl;
+}
+
+// What an IT's icacls /inheritance:r /grant:r SYSTEM:F Administradores:F leaves on the file.
+bool Restringe(const std::string& arquivo, const char* sddl) {
+    PSECURITY_DESCRIPTOR descritor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descritor,
+                                                              nullptr))
+        return false;
+    const bool ok = SetFileSecurityA(arquivo.c_str(), DACL_SECURITY_INFORMATION, descritor);
+    LocalFree(descritor);
+    return ok;
+}
+
+// Windows keeps the list as given; Wine keeps only what its file modes can hold (everyone's
+// read taken away), which is what it reads back, before the rewrite and after it.
+TEST_F(EscreveConfWindows, RewritingKeepsTheAccessListTheITSetOnTheFile) {
+    ASSERT_EQ(RodaFerramenta(Argumentos("primeiro")), static_cast<DWORD>(SaidaOk));
+    const std::string aberta = ListaDeAcesso(Conf());
+    ASSERT_TRUE(Restringe(Conf(), "D:P(A;;FA;;;SY)(A;;FA;;;BA)"));
+    const std::string restrita = ListaDeAcesso(Conf());
+    ASSERT_NE(restrita, aberta) << "the system did not take the restriction";
+
+    auto substitui = Argumentos("segundo");
+    substitui.push_back("--sobrescrever");
+    ASSERT_EQ(RodaFerramenta(substitui), static_cast<DWORD>(SaidaOk));
+    EXPECT_EQ(Valor(Conf(), "DatabaseIP"), "segundo");
+    EXPECT_EQ(ListaDeAcesso(Conf()), restrita);
+}
+
+TEST_F(EscreveConfWindows, MakesTheStoresFolderAndThoseOnTheWay) {
+    const fs::path loja = pasta.Path() / "lojas" / "loja01";
+    auto argumentos = Argumentos("loja01");
+    argumentos[1] = loja.string();
+    ASSERT_EQ(RodaFerramenta(argumentos), static_cast<DWORD>(SaidaOk));
+    EXPECT_EQ(Valor((loja / "connection.conf").string(), "DatabaseIP"), "loja01");
 }
 
 } // namespace

@@ -72,6 +72,39 @@ TEST_F(Viewer, TheReportStartsTheViewerBesideTheProgramWithItsCommandLine) {
     EXPECT_NE(ReadAll(pasta.Path() / "Relatorio.txt").find("Produto ausente"), std::string::npos);
 }
 
+using ReportFile = NaPasta;
+
+// Why the report cannot be written is told in Windows' own words, in the user's language (a
+// Brazilian Windows here), as the system writes them: its full stop and line end included.
+TEST_F(ReportFile, TheReasonItCannotBeCreatedIsTheSystemsOwnInTheUsersLanguage) {
+    const std::string pastaNoCaminho = (pasta.Path() / "Relatorio.txt").string();
+    fs::create_directory(pastaNoCaminho);
+    const std::string emUso = pasta.Write("Em uso.txt", "antes");
+    TOutroPrograma semCompartilhar(emUso, GENERIC_READ, 0);
+    ASSERT_TRUE(semCompartilhar.Aberto());
+    struct Caso {
+        std::string Arquivo;
+        std::string Motivo;
+    };
+    const Caso casos[] = {
+        {pastaNoCaminho, "Acesso negado.\r\n"},
+        // Worded by each system its own way (Wine: "Violação de compartilhamento."), never
+        // the C runtime's English "Permission denied".
+        {emUso, MensagemDoSistema(ERROR_SHARING_VIOLATION)},
+    };
+    for (const Caso& c : casos) {
+        TImpres impres;
+        impres.AddLinha("Produto ausente", 3, -1);
+        try {
+            impres.Visualiza(c.Arquivo);
+            ADD_FAILURE() << "created " << c.Arquivo;
+        } catch (const EErro& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot create file \"" + c.Arquivo + "\". " + c.Motivo);
+        }
+    }
+}
+
 using ShareMode = NaPasta;
 
 TEST_F(ShareMode, AFileOpenForWritingElsewhereCannotBeLoaded) {

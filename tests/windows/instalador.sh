@@ -8,8 +8,12 @@
 # through the fields, the completion message answered). Then the store's tables and the
 # server's general log are checked against the same import made by this Linux build's
 # importa-caderno on a copy of the store, the report must be in the user's Documents and the
-# installed viewer must show it, and uninstalling must remove the program and leave
-# connection.conf.
+# installed viewer must show it. Then the IT's guide followed to the letter on the same machine:
+# its rollout recipe (a store's conf written with --pasta into a folder that does not exist yet,
+# then importa-caderno --lojas, both by name from the PATH the installer set) and its scheduled
+# task's .cmd, whose log must hold the run's JSON. Then the versions: a newer .msi goes over
+# this one, this one is refused over the newer, the guide's repair puts back a deleted file; and
+# uninstalling must remove the program and its PATH entry and leave connection.conf.
 # Usage: tests/windows/instalador.sh BUILD MSI [LINUX_BUILD, default build]; INSTALLER_ADDRESS
 # moves the store's server (127.0.0.61 port 3306). Screenshots and logs go to BUILD/instalador/.
 set -euo pipefail
@@ -74,6 +78,19 @@ pasta_atalho=$(msiinfo export "$msi" Shortcut | awk -F '\t' '
 printf '%s\n' "$senha" | wine_br "$programa_win\\escreve-connection-conf.exe" --host "$endereco" \
     --banco loja_demo --usuario leitor --senha-stdin || falha "escreve-connection-conf failed"
 [ -f "$pasta/connection.conf" ] || falha "connection.conf was not written beside the program"
+# The system's PATH, as a new prompt gets it.
+caminho_do_sistema() {
+    wine_br reg query 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH \
+        </dev/null | tr -d '\r'
+}
+# The installed version, as Windows lists it among the installed programs.
+versao_instalada() {
+    wine_br reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s </dev/null |
+        tr -d '\r' | LC_ALL=C awk '/^HKEY/ { nome = 0; v = "" } /DisplayName.*Caderno de Ofertas/ { nome = 1 }
+            /DisplayVersion/ { v = $NF } nome && v { print v; exit }'
+}
+caminho_do_sistema | grep -qF ";$programa_win\\" ||
+    falha "the installer did not put the programs on the PATH: $(caminho_do_sistema)"
 
 # The offer file: products the store has (one through an alternative barcode) and one it lacks,
 # in a folder with accents under a user folder with accents, as a Brazilian store's PC has them.
@@ -183,10 +200,71 @@ tecla windowraise "$pergunta" mousemove --window "$pergunta" 60 15 click 1
 tecla key Return
 espera_sumir "$janela"
 
-# Uninstalled: the program goes, the settings the chain's IT wrote stay.
-wine_br msiexec /x "$(caminho_windows "$msi")" /qn </dev/null || falha "msiexec /x failed"
+# The IT's guide to the letter: a block of docs/manual/ti.md saved as Notepad saves it, with CR
+# LF, only the example server and database replaced by this store's. Wine's prompt reads a batch
+# file in the OEM code page (850) whatever chcp says, where a Brazilian Windows after the
+# block's "chcp 1252" reads the rest in Notepad's 1252: the file is given to Wine as its prompt
+# reads it, so that "Março" arrives as the guide means it.
+bloco_do_guia() {
+    awk -v id="$1" '$0 ~ "^``` \\{#" id " " { p = 1; next } p && /^```$/ { exit } p' docs/manual/ti.md |
+        sed -e "s/10\.1\.0\.5/$endereco/g" -e 's/--banco loja /--banco loja_demo /g' |
+        iconv -f utf-8 -t cp850 | sed 's/$/\r/'
+}
+ofertas=$WINEPREFIX/drive_c/Ofertas
+mkdir -p "$ofertas/senhas"
+printf '%s\r\n' "$senha" >"$ofertas/senhas/loja01.txt"
+cp demo/ofertas-alguns-faltando.csv "$ofertas/ofertas-marco.csv"
+bloco_do_guia receita-lojas >"$ofertas/receita-lojas.cmd"
+grep -q importa-caderno "$ofertas/receita-lojas.cmd" || falha "no rollout recipe in the IT's guide"
+[ ! -e "$ofertas/preparo" ] || falha "the store's folder exists before the recipe"
+# A new prompt, in a folder of its own: the commands are found through the PATH alone.
+(cd "$saida/trabalho" && wine_br cmd /c 'C:\Ofertas\receita-lojas.cmd' </dev/null \
+    >"$saida/receita-lojas.txt" 2>&1) ||
+    falha "the guide's rollout recipe failed: $(iconv -f cp850 -t utf-8 "$saida/receita-lojas.txt")"
+[ -f "$ofertas/lojas/loja01.conf" ] || falha "the recipe left no lojas\\loja01.conf"
+[ -f "$ofertas/relatorios/loja01.txt" ] || falha "the recipe's rollout wrote no report for loja01"
+[ "$(sql_loja loja_demo -N -e "SELECT HEX(descricao), data1, data2 FROM cadofertas
+        WHERE data1 = '2026-03-02'")" = "$(printf '4F666572746173206465204D6172E76F\t2026-03-02\t2026-03-08')" ] ||
+    falha "the recipe's booklet is not in the store as the guide names it"
+# The scheduled task's .cmd, run as the task runs it: its log holds the run's JSON (the store
+# has the booklet now, so the task skips it and says so).
+bloco_do_guia tarefa-agendada >"$ofertas/importa-marco.cmd"
+codigo=0
+wine_br cmd /c 'C:\Ofertas\importa-marco.cmd' </dev/null >/dev/null 2>&1 || codigo=$?
+[ "$codigo" = 0 ] || falha "the guide's scheduled task ended with code $codigo"
+grep -q '"ja_tem": {"caderno": [0-9]*, "produtos": 2}.*"saida": 0' "$ofertas/logs/importa-marco.log" ||
+    falha "the scheduled task's log: $(cat "$ofertas/logs/importa-marco.log")"
+
+# A newer version goes over this one; this one is then refused, with the Portuguese message of
+# the package's launch condition; the guide's repair puts back what was deleted.
+versao=$(msiinfo export "$msi" Property | tr -d '\r' | awk -F '\t' '$1 == "ProductVersion" { print $2 }')
+[ "$(versao_instalada)" = "$versao" ] || falha "installed version $(versao_instalada), not $versao"
+nova=$((${versao%%.*} + 1)).0.0
+msi_nova=$(bash scripts/package-windows.sh "$build" "$nova")
+wine_br msiexec /i "$(caminho_windows "$msi_nova")" /qn </dev/null ||
+    falha "the newer $nova did not install over $versao"
+[ "$(versao_instalada)" = "$nova" ] || falha "after the upgrade: version $(versao_instalada)"
+codigo=0
+wine_br msiexec /i "$(caminho_windows "$msi")" /qn </dev/null || codigo=$?
+[ "$codigo" != 0 ] || falha "the older $versao installed over $nova"
+[ "$(versao_instalada)" = "$nova" ] && [ -f "$pasta/visualizador.exe" ] ||
+    falha "the refused older package changed the installed one"
+msiinfo export "$msi" LaunchCondition |
+    grep -q 'Uma versão mais nova do Importação Caderno de Ofertas já está instalada' ||
+    falha "the package has no Portuguese refusal of a downgrade"
+rm "$pasta/visualizador.exe"
+wine_br msiexec /i "$(caminho_windows "$msi_nova")" REINSTALL=ALL REINSTALLMODE=amus /qn </dev/null ||
+    falha "repairing $nova as the guide says failed"
+[ -f "$pasta/visualizador.exe" ] || falha "the guide's repair did not put the program back"
+[ -f "$pasta/connection.conf" ] || falha "upgrading or repairing removed connection.conf"
+
+# Uninstalled: the program and its PATH entry go, the settings the chain's IT wrote stay.
+wine_br msiexec /x "$(caminho_windows "$msi_nova")" /qn </dev/null || falha "msiexec /x failed"
 for f in VivuzoriVodizerArizoz.exe visualizador.exe Qt6Core.dll platforms/qwindows.dll; do
     [ ! -e "$pasta/$f" ] || falha "uninstalling left $f"
 done
 [ -f "$pasta/connection.conf" ] || falha "uninstalling removed connection.conf"
+if caminho_do_sistema | grep -qF "$programa_win"; then
+    falha "uninstalling left the programs on the PATH"
+fi
 echo "instalador: installed, imported ($(wc -l <"$saida/sessao-1.sql") statements, as the Linux build's), shown and removed; screenshots in $saida" >&2
