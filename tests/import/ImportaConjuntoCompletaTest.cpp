@@ -109,6 +109,45 @@ TEST_P(Completa, AStoppedBookletEndsWithTheFullRunsRows) {
     EXPECT_EQ(resultado.LigacoesInseridas, faltando);
 }
 
+// A completion stopped at each chance it gives: it says whether it wrote, and a stop between
+// the lookups and its first write leaves the booklet as the window's run left it.
+TEST_F(Gemeos, AStoppedCompletionTellsWhetherItWrote) {
+    FakeWindow& janela = conjunto.janela;
+    std::string parcial;
+    auto corre = [&](int chance) { // the window's run stopped after four lines, then ours
+        Prepara(Motor::InnoDB, false, Loja);
+        Oferta(Linhas, "Ofertas", true);
+        janela.Processamentos = 0;
+        janela.AoProcessar = [&janela](int n) {
+            if (n == 5)
+                janela.Parar = "S";
+        };
+        auto ctx = conjunto.Contexto(Relatorio("conjunto.txt"));
+        ImportaOfertas(janela, ctx);
+        ASSERT_EQ(ctx.Andamento.Atual, TAndamentoImportacao::Etapa::Parada);
+        parcial = Tabelas(*gemeo());
+        janela.Processamentos = 0;
+        janela.AoProcessar = [&janela, chance](int n) {
+            if (n == chance)
+                janela.Parar = "S";
+        };
+        ImportaConjunto(1);
+        ASSERT_EQ(conjunto.erro, "");
+    };
+    corre(0);
+    ASSERT_EQ(conjunto.andamento.Atual, TAndamentoImportacao::Etapa::Concluida);
+    const int chances = janela.Processamentos;
+    bool paradaSemEscrita = false;
+    for (int chance = 4; chance <= chances; ++chance) { // 2 and 3 are the lookups'
+        SCOPED_TRACE("stop at chance " + std::to_string(chance));
+        corre(chance);
+        EXPECT_EQ(conjunto.andamento.Atual, TAndamentoImportacao::Etapa::Parada);
+        EXPECT_EQ(Tabelas(*gemeo()) != parcial, resultado.Alterou);
+        paradaSemEscrita |= !resultado.Alterou;
+    }
+    EXPECT_TRUE(paradaSemEscrita) << "no stop between the lookups and the first write";
+}
+
 INSTANTIATE_TEST_SUITE_P(Paradas, Completa,
                          testing::Combine(testing::Values(Motor::InnoDB, Motor::MyISAM),
                                           testing::Values(0, 1, 4, 7)));
