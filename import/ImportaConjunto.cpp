@@ -77,6 +77,7 @@ private:
     void Relata();
     void AgrupaProdutos();
     void LeLigacoes();
+    bool Caderno();
     bool Grava();
     bool JaCompleto();
     long long Conta();
@@ -422,6 +423,28 @@ bool TConjunto::JaCompleto() {
     return true;
 }
 
+// The booklet's key: the earlier booklet's, or a new row's, and the links it has. False when a
+// stop came first.
+bool TConjunto::Caderno() {
+    if (!ctx_.SoVerificar && Parou())
+        return false; // nothing written
+    if (existente_) {
+        id_ = std::to_string(*existente_);
+        PassosImportacao::Aspas(ctx_.QTemp.Connection(), ctx_.CodLoja, loja_);
+        if (!ctx_.SoVerificar)
+            ctx_.Andamento.CadOfertasId = *existente_;
+    } else if (!ctx_.SoVerificar) {
+        ctx_.Andamento.Atual = Etapa::CadOferta;
+        id_ = PassosImportacao::GravaCadOferta(janela_, ctx_, loja_);
+        resultado_.Alterou = true;
+        if (Parou())
+            return false;
+    }
+    if (!id_.empty())
+        LeLigacoes();
+    return true;
+}
+
 void TConjunto::Executa() {
     ctx_.Andamento = {};
     resultado_ = {};
@@ -437,33 +460,18 @@ void TConjunto::Executa() {
     Relata();
     AgrupaProdutos();
 
-    std::string mensagem;
-    if (existente_) {
-        id_ = std::to_string(*existente_);
-        PassosImportacao::Aspas(ctx_.QTemp.Connection(), ctx_.CodLoja, loja_);
-        LeLigacoes();
-        if (!ctx_.SoVerificar)
-            ctx_.Andamento.CadOfertasId = *existente_;
-    } else if (!ctx_.SoVerificar) {
-        if (Parou())
-            return Para(); // nothing written
-        ctx_.Andamento.Atual = Etapa::CadOferta;
-        id_ = PassosImportacao::GravaCadOferta(janela_, ctx_, loja_);
-        resultado_.Alterou = true;
-        if (Parou())
-            return Para();
-        LeLigacoes();
-    }
+    if (!Caderno())
+        return Para();
     for (const auto& p : produtos_)
         resultado_.LigacoesFaltando += ligados_.count(p.Id) ? 0 : 1;
     ctx_.Andamento.Atual = Etapa::Linhas;
     Atualizacoes();
+    std::string mensagem;
     if (ctx_.SoVerificar) {
         resultado_.LigacoesInseridas = resultado_.LigacoesFaltando; // would be
     } else if (existente_ && resultado_.LigacoesFaltando == 0 && JaCompleto()) {
-        mensagem = "O caderno " + id_ +
-                   " j\xE1 tem todos os produtos encontrados: nada foi "
-                   "gravado.";
+        mensagem =
+            "O caderno " + id_ + " j\xE1 tem todos os produtos encontrados: nada foi gravado.";
     } else if (!Grava()) {
         return Para();
     }

@@ -109,6 +109,45 @@ TEST_P(Completa, AStoppedBookletEndsWithTheFullRunsRows) {
     EXPECT_EQ(resultado.LigacoesInseridas, faltando);
 }
 
+// A completion stopped at each chance it gives: it says whether it wrote, and a stop between
+// the lookups and its first write leaves the booklet as the window's run left it.
+TEST_F(Gemeos, AStoppedCompletionTellsWhetherItWrote) {
+    FakeWindow& janela = conjunto.janela;
+    std::string parcial;
+    auto corre = [&](int chance) { // the window's run stopped after four lines, then ours
+        Prepara(Motor::InnoDB, false, Loja);
+        Oferta(Linhas, "Ofertas", true);
+        janela.Processamentos = 0;
+        janela.AoProcessar = [&janela](int n) {
+            if (n == 5)
+                janela.Parar = "S";
+        };
+        auto ctx = conjunto.Contexto(Relatorio("conjunto.txt"));
+        ImportaOfertas(janela, ctx);
+        ASSERT_EQ(ctx.Andamento.Atual, TAndamentoImportacao::Etapa::Parada);
+        parcial = Tabelas(*gemeo());
+        janela.Processamentos = 0;
+        janela.AoProcessar = [&janela, chance](int n) {
+            if (n == chance)
+                janela.Parar = "S";
+        };
+        ImportaConjunto(1);
+        ASSERT_EQ(conjunto.erro, "");
+    };
+    corre(0);
+    ASSERT_EQ(conjunto.andamento.Atual, TAndamentoImportacao::Etapa::Concluida);
+    const int chances = janela.Processamentos;
+    bool paradaSemEscrita = false;
+    for (int chance = 4; chance <= chances; ++chance) { // 2 and 3 are the lookups'
+        SCOPED_TRACE("stop at chance " + std::to_string(chance));
+        corre(chance);
+        EXPECT_EQ(conjunto.andamento.Atual, TAndamentoImportacao::Etapa::Parada);
+        EXPECT_EQ(Tabelas(*gemeo()) != parcial, resultado.Alterou);
+        paradaSemEscrita |= !resultado.Alterou;
+    }
+    EXPECT_TRUE(paradaSemEscrita) << "no stop between the lookups and the first write";
+}
+
 INSTANTIATE_TEST_SUITE_P(Paradas, Completa,
                          testing::Combine(testing::Values(Motor::InnoDB, Motor::MyISAM),
                                           testing::Values(0, 1, 4, 7)));
@@ -137,16 +176,23 @@ TEST_F(Gemeos, ACompleteBookletIsLeftAsItIs) {
     EXPECT_EQ(conjunto.andamento.NaoEncontrados, 1);
 }
 
-// 300 products, each found by its own barcode: one lookup, one insert of links, one update of
-// products; with the server's packet at its smallest, many of each, every one below it.
-TEST_F(Gemeos, TheStatementsAreFewAndBelowTheServersPacket) {
+// n products, numbered 1 to n, each with a barcode of its own and a line that costs its number
+// and a half: the insert of the products, and the lines.
+std::string Numerados(int n, std::vector<std::string>& linhas) {
     std::string produtos = "INSERT INTO produto (produto_id, barras) VALUES ";
-    std::vector<std::string> linhas;
-    for (int i = 1; i <= 300; ++i) {
+    for (int i = 1; i <= n; ++i) {
         const std::string barras = std::to_string(7890000000000 + i);
         produtos += (i > 1 ? ", (" : "(") + std::to_string(i) + ", '" + barras + "')";
         linhas.push_back(barras + ";P;" + std::to_string(i) + ",5;");
     }
+    return produtos;
+}
+
+// 300 products, each found by its own barcode: one lookup, one insert of links, one update of
+// products; with the server's packet at its smallest, many of each, every one below it.
+TEST_F(Gemeos, TheStatementsAreFewAndBelowTheServersPacket) {
+    std::vector<std::string> linhas;
+    const std::string produtos = Numerados(300, linhas);
     for (const char* pacote : {"", "1024"}) {
         SCOPED_TRACE(std::string("max_allowed_packet ") + pacote);
         Prepara(Motor::InnoDB, false, {produtos});
@@ -192,13 +238,8 @@ TEST_F(Gemeos, TheStatementsAreFewAndBelowTheServersPacket) {
 // The server walks a CASE's branches one by one for every row it updates: 2,500 prices go out
 // in three updates of at most 1,000; without prices, one update takes them all.
 TEST_F(Gemeos, APriceUpdateHoldsAThousandProductsAtMost) {
-    std::string produtos = "INSERT INTO produto (produto_id, barras) VALUES ";
     std::vector<std::string> linhas;
-    for (int i = 1; i <= 2500; ++i) {
-        const std::string barras = std::to_string(7890000000000 + i);
-        produtos += (i > 1 ? ", (" : "(") + std::to_string(i) + ", '" + barras + "')";
-        linhas.push_back(barras + ";P;" + std::to_string(i) + ",5;");
-    }
+    const std::string produtos = Numerados(2500, linhas);
     for (bool promocao : {true, false}) {
         SCOPED_TRACE(promocao ? "ticked" : "not ticked");
         Prepara(Motor::InnoDB, false, {produtos});

@@ -126,9 +126,9 @@ INSTANTIATE_TEST_SUITE_P(Cadernos, Diferencial,
                          NomeDoCaso);
 
 // A store and a booklet drawn from a seed: barcodes shared by several products and by barras
-// rows, deleted and inactive rows, barras rows naming missing products, links the new key
-// already has, prices of up to four decimals; the set-based store's packets kept small on
-// every other seed, so that every list is cut into many statements.
+// rows, some stored with a trailing blank, deleted and inactive rows, barras rows naming missing
+// products, links the new key already has, prices of up to four decimals; the set-based store's
+// packets kept small on every other seed, so that every list is cut into many statements.
 struct Sorteio {
     explicit Sorteio(unsigned semente) : gerador(semente) {}
 
@@ -141,7 +141,8 @@ struct Sorteio {
     }
     std::string Preco() {
         char p[32];
-        std::snprintf(p, sizeof p, "%d,%04d", Ate(1000), Ate(10000));
+        const int inteiros = Ate(1000);
+        std::snprintf(p, sizeof p, "%d,%04d", inteiros, Ate(10000));
         return p;
     }
 
@@ -153,22 +154,33 @@ struct Sorteio {
         for (int i = 0; i < 60; ++i)
             ids[i] = i + 1;
         std::shuffle(ids.begin(), ids.end(), gerador);
-        for (int i = 0; i < 60; ++i)
-            produtos += (i ? ", (" : "(") + std::to_string(ids[i]) + ", '" + Barras(Ate(30)) +
-                        "', 'P" + std::to_string(ids[i]) + "', '" + (Ate(5) ? "N" : "S") + "', '" +
-                        (Ate(6) ? "P" : "I") + "')";
+        // one draw a statement, so that a seed gives the same store whatever the compiler
+        for (int i = 0; i < 60; ++i) {
+            const std::string b = Barras(Ate(30)) + (Ate(8) ? "" : " ");
+            const char* apagado = Ate(5) ? "N" : "S";
+            const char* tipo = Ate(6) ? "P" : "I";
+            produtos += (i ? ", (" : "(") + std::to_string(ids[i]) + ", '" + b + "', 'P" +
+                        std::to_string(ids[i]) + "', '" + apagado + "', '" + tipo + "')";
+        }
         sql.push_back(produtos);
         std::string barras = "INSERT INTO barras (barras_id, produto_id, barras, apagado) VALUES ";
-        for (int i = 0; i < 30; ++i)
+        for (int i = 0; i < 30; ++i) {
+            const int produto = 1 + Ate(70);
+            const std::string b = Barras(20 + Ate(25));
+            const char* apagado = Ate(4) ? "N" : "S";
             barras += (i ? ", (" : "(") + std::to_string(100 - i * 3 % 100) + ", " +
-                      std::to_string(1 + Ate(70)) + ", '" + Barras(20 + Ate(25)) + "', '" +
-                      (Ate(4) ? "N" : "S") + "')";
+                      std::to_string(produto) + ", '" + b + "', '" + apagado + "')";
+        }
         sql.push_back(barras);
         std::string ligacoes = "INSERT INTO prodcadofertas (cadofertas_id, produto_id, "
                                "pre_promo, apagado, lojas_leram) VALUES (1, 0, 0, 'S', 'X')";
-        for (int i = 0; i < 10; ++i)
-            ligacoes += ", (1, " + std::to_string(1 + Ate(70)) + ", " + std::to_string(Ate(50)) +
-                        ", '" + (Ate(2) ? "S" : "N") + "', 'X')";
+        for (int i = 0; i < 10; ++i) {
+            const int produto = 1 + Ate(70);
+            const int preco = Ate(50);
+            const char* apagado = Ate(2) ? "S" : "N";
+            ligacoes += ", (1, " + std::to_string(produto) + ", " + std::to_string(preco) + ", '" +
+                        apagado + "', 'X')";
+        }
         sql.push_back(ligacoes);
         return sql;
     }
@@ -197,7 +209,8 @@ TEST_P(Sorteados, LeaveTheRowsAndTheReportOfTheWindowsRun) {
         Prepara(motor, semBarraInvertida, sorteio.Linhas());
         gemeo()->Exec("SET GLOBAL max_allowed_packet = " +
                       (semente % 2 ? "4096"s : pacoteOriginal()));
-        Oferta(sorteio.Oferta(300 + sorteio.Ate(100)), "Sorteio", sorteio.Ate(2));
+        const auto linhas = sorteio.Oferta(300 + sorteio.Ate(100));
+        Oferta(linhas, "Sorteio", sorteio.Ate(2));
         for (Loja* l : {&porLinha, &conjunto}) {
             l->janela.Mensagens.clear();
             l->conexao.Disconnect(); // a new session takes the new modes
