@@ -3,13 +3,13 @@
 // one and three more): the stores, their .conf files, the command line and its summary read
 // back, for the rollout's test files.
 #include "Conf.h"
+#include "JsonEstrito.h"
 #include "LojaOfertas.h"
 #include "Process.h"
 #include "StoreFixture.h"
 #include "TempDir.h"
 #include "TestServer.h"
 #include "connection/FormatoConf.h"
-#include "tools/importa/LeituraJson.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,13 @@ inline std::vector<std::string> MoreAddresses() {
 }
 
 // Each store's entry of the rollout's summary, by its name.
-using Entries = std::map<std::string, std::map<std::string, TValorJson>>;
+using Entries = std::map<std::string, MembrosJson>;
+
+// A member's text; "null" for a null one, "" for a missing one.
+inline std::string Member(const MembrosJson& membros, const std::string& nome) {
+    const auto i = membros.find(nome);
+    return i == membros.end() ? "" : i->second;
+}
 
 class ImportaLojasTest : public testing::Test {
 protected:
@@ -105,15 +111,18 @@ protected:
 
     // The rollout's one JSON object: its code, and each store's entry by its name.
     Entries Summary(const ProgramRun& r) {
-        EXPECT_EQ(r.Out.substr(r.Out.rfind("], \"saida\": ")),
-                  "], \"saida\": " + std::to_string(r.Code) + ", \"erro\": null}\n")
-            << r.Out;
+        const auto todo = MembrosJsonEstrito(r.Out);
+        EXPECT_TRUE(todo) << "not one JSON object: " << r.Out;
+        if (todo) {
+            EXPECT_EQ(Member(*todo, "saida"), std::to_string(r.Code)) << r.Out;
+            EXPECT_EQ(Member(*todo, "erro"), "null") << r.Out;
+        }
         Entries entries;
-        const auto lista = LeListaJson(r.Out, "lojas");
+        const auto lista = ListaJsonEstrita(r.Out, "lojas");
         EXPECT_TRUE(lista) << r.Out;
         if (lista)
             for (const auto& entry : *lista)
-                entries[entry.at("loja").Texto] = entry;
+                entries[entry.at("loja")] = entry;
         return entries;
     }
     static std::string Get(const Entries& e, const std::string& store, const std::string& name) {
@@ -121,7 +130,7 @@ protected:
         const auto i = entry.find(name);
         if (i == entry.end())
             return "";
-        return i->second.Tipo == TValorJson::Tipo::Nulo ? "null" : i->second.Texto;
+        return i->second;
     }
     std::string One(const Store& s, const std::string& sql) { return s.Server->Scalar(sql, Db); }
     // A product link that takes a while, so that a run can be caught in the middle.

@@ -2,6 +2,7 @@
 
 #include "platform/Console.h"
 #include "platform/PedidoParada.h"
+#include "tools/importa/ImportaCaderno.h"
 
 #include <ostream>
 
@@ -26,7 +27,7 @@ void TJanelaConsole::AvancaProgresso() {
 void TJanelaConsole::Mensagem(const std::string& texto) {
     progresso_.Encerra();
     ultimaMensagem_ = texto;
-    erros_ << "importa-caderno: " << TextoParaConsole(texto) << '\n' << std::flush;
+    Diz(erros_, texto);
 }
 
 void TJanelaConsole::ProcessaMensagens() {

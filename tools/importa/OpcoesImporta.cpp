@@ -109,14 +109,24 @@ bool Eh(const std::string& arg, std::string_view opcao) {
 
 } // namespace
 
+// A date pattern as a Brazilian reads it: dd/mm/aaaa for dd/MM/yyyy.
+std::string PadraoParaLeitor(std::string_view padrao) {
+    std::string t;
+    for (char c : padrao)
+        t += c == 'M' ? 'm' : c == 'y' ? 'a' : c;
+    return t;
+}
+
 TData LeData(std::string_view opcao, std::string_view texto, const TFormatSettings& formato) {
     TData data;
     if ((PeloPadrao(texto, "yyyy-MM-dd", data) && texto.size() == 10) ||
+        (PeloPadrao(texto, "ddMMyyyy", data) && texto.size() == 8) ||
         PeloPadrao(texto, formato.ShortDateFormat, data))
         if (data.Valida())
             return data;
     Uso("A data de " + std::string(opcao) + " \"" + ArgumentoParaTexto(texto) +
-        "\" não é válida: use AAAA-MM-DD ou " + formato.ShortDateFormat + ".");
+        "\" n\xE3o \xE9 v\xE1lida: use " + PadraoParaLeitor(formato.ShortDateFormat) +
+        ", aaaa-mm-dd ou ddmmaaaa.");
 }
 
 TOpcoesImporta LeOpcoesImporta(const std::vector<std::string>& args,
@@ -151,6 +161,8 @@ TOpcoesImporta LeOpcoesImporta(const std::vector<std::string>& args,
             o.Lojas.push_back(NaoVazio(args, i, "--lojas"));
         } else if (Eh(a, "--simultaneas")) {
             o.Simultaneas = Inteiro(args, i, "--simultaneas", 1, 256);
+        } else if (Eh(a, "--tempo-limite")) {
+            o.TempoLimite = Inteiro(args, i, "--tempo-limite", 1, 86400);
         } else if (Eh(a, "--tentativas")) {
             o.Tentativas = Inteiro(args, i, "--tentativas", 1, 100);
         } else if (a == "--importar-de-novo") {
@@ -218,7 +230,8 @@ std::string TextoAjudaImporta() {
            "produtos não encontrados. Com --lojas, faz o mesmo em cada loja de uma pasta.\n"
            "\n"
            "  --nome NOME               nome do caderno de ofertas\n"
-           "  --inicio DATA             início da promoção (AAAA-MM-DD ou dd/mm/aaaa)\n"
+           "  --inicio DATA             início da promoção (dd/mm/aaaa, aaaa-mm-dd ou\n"
+           "                            ddmmaaaa)\n"
            "  --fim DATA                término da promoção\n"
            "  --sem-preco-promocional   não atualiza o preço promocional dos produtos\n"
            "  --verificar               só confere: lista os produtos que a loja não tem,\n"
@@ -227,6 +240,9 @@ std::string TextoAjudaImporta() {
            "  --conf CAMINHO            outro connection.conf (o padrão fica junto ao programa)\n"
            "  --pular-se-ja-tem         não importa se a loja já tem um caderno com o mesmo\n"
            "                            nome e as mesmas datas (sai com 0)\n"
+           "  --tempo-limite SEGUNDOS   o máximo que espera pelo servidor da loja em cada\n"
+           "                            passo: conectar, cada comando, outra importação do\n"
+           "                            mesmo caderno na mesma loja (120)\n"
            "  --mostrar                 abre o relatório no visualizador\n"
            "  --json                    escreve um objeto JSON na saída padrão, com \"saida\"\n"
            "                            (o código de saída) e \"erro\" (a mensagem), qualquer\n"
@@ -248,8 +264,10 @@ std::string TextoAjudaImporta() {
            "importação (o que foi gravado fica; a mensagem diz em que linha) ou falha ao\n"
            "escrever na saída padrão; 3 interrompido por Ctrl+C ou SIGTERM (entre duas\n"
            "linhas, ou antes do caderno, sem gravar nada); 4 a loja não foi alcançada,\n"
-           "recusou o acesso ou sua identificação falhou (nada foi gravado: tente mais\n"
-           "tarde).\n"
+           "recusou o acesso, sua identificação falhou, não respondeu dentro de\n"
+           "--tempo-limite ou outra importação do mesmo caderno estava em andamento nela\n"
+           "(nada foi gravado: tente mais tarde). Se o servidor deixa de responder depois\n"
+           "de o caderno ser gravado, 2.\n"
            "Com --lojas: 2 se alguma loja falhou no meio; senão 4 se alguma continuou\n"
            "inacessível; senão 3 se interrompido; 1 se recusado antes de qualquer loja;\n"
            "0 quando todas foram importadas, conferidas ou já tinham o caderno.\n";
