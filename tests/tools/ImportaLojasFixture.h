@@ -3,6 +3,8 @@
 // one and three more): the stores, their .conf files, the command line and its summary read
 // back, for the rollout's test files.
 #include "Conf.h"
+#include "Espera.h"
+#include "Imutavel.h"
 #include "JsonEstrito.h"
 #include "LojaOfertas.h"
 #include "Process.h"
@@ -17,10 +19,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
+
+#include <sys/wait.h>
 
 namespace importa_lojas_test {
 
@@ -49,6 +54,16 @@ inline std::vector<std::string> MoreAddresses() {
     for (std::string a; std::getline(list, a, ',');)
         addresses.push_back(a);
     return addresses;
+}
+
+// The processes the rollout started and runs now.
+inline std::vector<pid_t> Children(pid_t pid) {
+    std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                       "/children");
+    std::vector<pid_t> children;
+    for (pid_t c; list >> c;)
+        children.push_back(c);
+    return children;
 }
 
 // Each store's entry of the rollout's summary, by its name.
@@ -148,6 +163,21 @@ protected:
         for (int i = 1; i <= lines; ++i)
             l.push_back(std::to_string(i) + ";P;2,5;");
         return dir.Write("lento.csv", OfferFile(l));
+    }
+    // Whether a statement of the store sleeps in its trigger now.
+    static bool Sleeping(const Store& s) {
+        return s.Server->Scalar("select count(*) from information_schema.processlist where "
+                                "state = 'User sleep'") != "0";
+    }
+    // Ends the statements asleep in a trigger, whose client is gone, so that the trigger can
+    // be dropped.
+    static void EndSleepers(const Store& s) {
+        std::stringstream ids(s.Server->Scalar(
+            "select coalesce(group_concat(id), '') from information_schema.processlist where "
+            "state = 'User sleep'"));
+        for (std::string id; std::getline(ids, id, ',');)
+            s.Server->Exec("KILL QUERY " + id);
+        EXPECT_TRUE(EsperaAte([&] { return !Sleeping(s); })) << s.Name;
     }
     // Whole lines only: every link with its product's update.
     void ExpectWholeLines(const Store& s) {

@@ -287,7 +287,7 @@ int TRollout::Executa() {
             CarregaLinhas(o_.Arquivo, janela.Linhas);
         if (!EntradasDaImportacao(janela))
             return Recusa(janela.UltimaMensagem());
-        limiteDaLoja_ = LimiteDaLoja(o_.TempoLimite, janela.Linhas.size());
+        limiteDaLoja_ = LimiteDaLoja(o_.TempoLimite, janela.Linhas.size() - 1); // not empty here
         ListaLojas();
         if (!CriaPastas(o_.Relatorios))
             throw EErro("N\xE3o foi poss\xEDvel criar a pasta dos relat\xF3rios \"" +
