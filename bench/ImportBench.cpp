@@ -69,7 +69,7 @@
 #include "support/Loja.h"
 #include "support/Maquina.h"
 #include "support/Relatorio.h"
-#include "support/Relay.h"
+#include "Relay.h"
 #include "support/Sonda.h"
 
 namespace fs = std::filesystem;

@@ -44,7 +44,7 @@
 #include "support/Cliente.h"
 #include "support/Estatistica.h"
 #include "support/Loja.h"
-#include "support/Relay.h"
+#include "Relay.h"
 
 namespace fs = std::filesystem;
 
@@ -186,7 +186,7 @@ int main(int argc, char** argv) try {
     const std::vector<std::string> comum = {IMPORTA_CADERNO, arquivo,      "--nome", NomeCaderno,
                                             "--inicio",      "2026-12-10", "--fim",  "2026-12-24"};
     std::cout << "# " << Milhares(static_cast<long long>(comandos))
-              << " statements a store, through its relay\n\n"
+              << " statements a store line by line (--linha-a-linha), through its relay\n\n"
               << std::flush;
 
     // Each store alone, one after the other.

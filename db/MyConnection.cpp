@@ -68,6 +68,29 @@ void TMyTransaction::Desconecta() noexcept {
     if (mysql_)
         biblioteca_->close(mysql_);
     mysql_ = nullptr;
+    emCurso_ = false;
+}
+
+void TMyTransaction::Envia(std::string_view comando) {
+    if (!mysql_)
+        throw EErro("Not connected");
+    if (biblioteca_->real_query(mysql_, comando.data(), comando.size()) != 0)
+        throw EErro(Trim(biblioteca_->error(mysql_)));
+}
+
+void TMyTransaction::Inicia() {
+    Envia("BEGIN");
+    emCurso_ = true;
+}
+
+void TMyTransaction::Confirma() {
+    emCurso_ = false; // a COMMIT that fails leaves no transaction open on this side either
+    Envia("COMMIT");
+}
+
+void TMyTransaction::Desfaz() {
+    emCurso_ = false;
+    Envia("ROLLBACK");
 }
 
 void TMyConnection::SetServer(std::string_view servidor) {

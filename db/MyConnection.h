@@ -3,8 +3,9 @@
 //
 // TMyConnection holds the settings (server, port, database, user, password) and answers
 // whether it is connected; its TMyTransaction holds the client library's handle, that is the
-// one server connection every statement handle on this connection shares. Auto-commit is on
-// and no BEGIN, COMMIT or ROLLBACK is ever sent: the server's own auto-commit governs.
+// one server connection every statement handle on this connection shares. Auto-commit is on:
+// the server's own auto-commit governs every statement, unless a caller wraps some in one
+// transaction (Inicia, then Confirma or Desfaz), which the window never does.
 #include <mysql.h>
 
 #include <string>
@@ -35,9 +36,20 @@ public:
                  unsigned porta, const char* charset, unsigned tempoLimite);
     void Desconecta() noexcept;
 
+    // BEGIN, COMMIT and ROLLBACK on the open connection; a refusal or a lost connection fails
+    // with the server's text. A connection that drops during a transaction has it rolled back
+    // by the server; the client library never reconnects on its own.
+    void Inicia();
+    void Confirma();
+    void Desfaz();
+    bool EmCurso() const { return emCurso_; }
+
 private:
+    void Envia(std::string_view comando);
+
     const TBibliotecaCliente* biblioteca_ = nullptr;
     MYSQL* mysql_ = nullptr;
+    bool emCurso_ = false;
 };
 
 class TMyConnection {

@@ -116,6 +116,14 @@ void TMyQuery::Open() {
     tamanhos_ = linha_ ? b.fetch_lengths(r) : nullptr;
 }
 
+void TMyQuery::Next() {
+    if (!linha_)
+        return;
+    const auto& b = conexao_->Transacao().Biblioteca();
+    linha_ = b.fetch_row(resultado_);
+    tamanhos_ = linha_ ? b.fetch_lengths(resultado_) : nullptr;
+}
+
 int64_t TMyQuery::RecordCount() const {
     return resultado_
                ? static_cast<int64_t>(conexao_->Transacao().Biblioteca().num_rows(resultado_))

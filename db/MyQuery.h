@@ -59,6 +59,9 @@ public:
 
     bool Active() const { return resultado_ != nullptr; }
     bool IsEmpty() const { return linha_ == nullptr; }
+    // Moves to the result's next row; past the last one there is no row (Eof).
+    void Next();
+    bool Eof() const { return linha_ == nullptr; }
     int64_t RecordCount() const;
     int FieldCount() const;
     // Fails with "Field '<name>' not found" when the result has no such column.

@@ -2,11 +2,11 @@
 // Windows-1252 bytes, so that they are the same bytes whatever the compiler's narrow encoding.
 #include "import/ImportaOfertas.h"
 
-#include "db/Escape.h"
 #include "db/MyConnection.h"
 #include "db/MyQuery.h"
 #include "import/ImportWindow.h"
 #include "import/LinhaOferta.h"
+#include "import/PassosImportacao.h"
 #include "import/Preco.h"
 #include "import/RelatorioAusentes.h"
 #include "platform/Caminho.h"
@@ -102,28 +102,14 @@ public:
     void Executa();
 
 private:
-    bool Precondicoes();
-    void Recusa(const char* mensagem, ImportWindow::Controle foco);
-    void GravaCadOferta();
-    void PreparaRelatorio();
     void ImportaLinha(std::string_view linha);
     void RelataAusente();
     void LigaProduto();
     TField ProdutoId(const TMyQuery& consulta, int& posicao);
-    void Conclui();
-    void Restaura();
 
     // A value made safe to stand between double quotes, into destino.
     void Aspas(std::string_view valor, std::string& destino) {
-        if (PrecisaEscapar(valor))
-            destino = ctx_.QTemp.Connection().EscapaTextoAspasDuplas(valor);
-        else
-            destino.assign(valor);
-    }
-    std::string Aspas(std::string_view valor) {
-        std::string destino;
-        Aspas(valor, destino);
-        return destino;
+        PassosImportacao::Aspas(ctx_.QTemp.Connection(), valor, destino);
     }
     // Builds the statement into sql_ and hands it to the handle.
     template <typename Montador, typename... Valores>
@@ -140,7 +126,6 @@ private:
     // it unsaved.
     std::unique_ptr<TImpres> relatorio_;
     int naoEncontrados_ = 0;
-    bool faltouProduto_ = false;
 
     TLinhaOferta oferta_;
     std::string sql_;
@@ -154,24 +139,6 @@ private:
     int posicaoProduto_ = -1;
     int posicaoBarras_ = -1;
 };
-
-void TExecucao::Recusa(const char* mensagem, ImportWindow::Controle foco) {
-    janela_.Mensagem(mensagem);
-    janela_.Foca(foco);
-    Abort();
-}
-
-bool TExecucao::Precondicoes() {
-    // Without the store's code every row written would lose the stamp the chain's other
-    // systems read; the code is only derived at start, so only a restart brings it.
-    if (ctx_.CodLoja.empty())
-        Recusa("N\xE3o foi poss\xEDvel identificar a loja, e sem ela os dados n\xE3o podem ser "
-               "importados. Corrija as configura\xE7\xF5"
-               "es de conex\xE3o e abra o programa "
-               "novamente.",
-               ImportWindow::Controle::cmdImportar);
-    return EntradasDaImportacao(janela_);
-}
 
 } // namespace
 
@@ -203,28 +170,6 @@ bool EntradasDaImportacao(ImportWindow& janela) {
 }
 
 namespace {
-
-void TExecucao::GravaCadOferta() {
-    std::string nome = Trim(janela_.TextoCadOferta());
-    std::string registro = TextoRegistro(ctx_.Relogio(), ctx_.Formato.TimeSeparator);
-    const std::string nomeAspas = Aspas(nome);
-    Aspas(ctx_.CodLoja, loja_);
-    TCursorEspera cursor; // up across both statements
-    Prepara(ctx_.QTemp, InsereCadOferta, nomeAspas, registro, janela_.DataInicio().ParaAAAAMMDD(),
-            janela_.DataFim().ParaAAAAMMDD(), loja_);
-    ctx_.QTemp.Execute();
-    ctx_.QTemp.SetSQL("SELECT LAST_INSERT_ID()");
-    ctx_.QTemp.Open();
-    const auto chave = ctx_.QTemp.Fields(0).AsInteger();
-    cadofertasId_ = std::to_string(chave);
-    ctx_.Andamento.CadOfertasId = chave;
-}
-
-void TExecucao::PreparaRelatorio() {
-    relatorio_ = std::make_unique<TImpres>(ctx_.Formato, ctx_.Relogio);
-    RelatorioAusentes::Titulos(*relatorio_);
-    naoEncontrados_ = 0;
-}
 
 TField TExecucao::ProdutoId(const TMyQuery& consulta, int& posicao) {
     constexpr std::string_view nome = "produto_id";
@@ -264,7 +209,6 @@ void TExecucao::ImportaLinha(std::string_view linha) {
 }
 
 void TExecucao::RelataAusente() {
-    faltouProduto_ = true;
     RelatorioAusentes::LinhaProduto(linhaRelatorio_, oferta_.Barras, oferta_.Descricao,
                                     PrecoParaRelatorio(oferta_.Preco, ctx_.Formato));
     relatorio_->AddLinha(linhaRelatorio_, 3, -1);
@@ -292,63 +236,24 @@ void TExecucao::LigaProduto() {
     temp.Execute();
 }
 
-void TExecucao::Restaura() {
-    janela_.DefineDescricao("");
-    janela_.ZeraProgresso();
-    janela_.HabilitaImportar(true);
-}
-
-void TExecucao::Conclui() {
-    bool viewerIniciado = true;
-    if (faltouProduto_) {
-        ctx_.Andamento.Atual = TAndamentoImportacao::Etapa::Relatorio;
-        RelatorioAusentes::Total(*relatorio_, naoEncontrados_, ctx_.Formato.ThousandSeparator);
-        if (ctx_.IniciaVisualizador) {
-            viewerIniciado = relatorio_->Visualiza(ctx_.NomeRelatorio);
-        } else {
-            relatorio_->Grava(ctx_.NomeRelatorio);
-        }
-        ctx_.Andamento.RelatorioGravado = true;
-    }
-    ctx_.Andamento.Atual = TAndamentoImportacao::Etapa::Concluida;
-    relatorio_.reset();
-    Restaura();
-    janela_.Parar = "S";
-    if (ctx_.SoVerificar)
-        janela_.Mensagem("Verifica\xE7\xE3o conclu\xED"
-                         "da: nada foi gravado.");
-    else
-        janela_.Mensagem("Importa\xE7\xE3o conclu\xED"
-                         "da com sucesso!!!");
-    if (!viewerIniciado) {
-        // Otherwise the user would never learn that products were left out.
-        janela_.Mensagem("N\xE3o foi poss\xEDvel mostrar o relat\xF3rio dos produtos n\xE3o "
-                         "importados. Ele foi gravado em " +
-                         CaminhoMostrado(ctx_.NomeRelatorio));
-    }
-}
-
 void TExecucao::Executa() {
     using Etapa = TAndamentoImportacao::Etapa;
     ctx_.Andamento = {};
-    if (!Precondicoes())
+    if (!PassosImportacao::Precondicoes(janela_, ctx_))
         return;
-    janela_.Parar = "N";
-    janela_.HabilitaImportar(false);
-    janela_.DefineDescricao("Importando os dados. Aguarde...");
-    janela_.ProcessaMensagens();
+    PassosImportacao::Inicia(janela_);
 
     ctx_.Andamento.Atual = Etapa::CadOferta;
     if (!ctx_.SoVerificar)
-        GravaCadOferta();
-    PreparaRelatorio();
+        cadofertasId_ = PassosImportacao::GravaCadOferta(janela_, ctx_, loja_);
+    relatorio_ = PassosImportacao::NovoRelatorio(ctx_);
 
     ctx_.Andamento.Atual = Etapa::Linhas;
     const size_t n = janela_.Linhas.size();
     for (size_t i = 1; i < n; ++i) {
         if (janela_.Parar == "S") {
             ctx_.Andamento.Atual = Etapa::Parada;
-            Restaura(); // the report is abandoned unsaved, and nothing is said
+            PassosImportacao::Restaura(janela_); // the report is abandoned unsaved, unsaid
             return;
         }
         if (i >= janela_.Linhas.size())
@@ -358,7 +263,7 @@ void TExecucao::Executa() {
         janela_.AvancaProgresso();
         janela_.ProcessaMensagens();
     }
-    Conclui();
+    PassosImportacao::Conclui(janela_, ctx_, relatorio_, naoEncontrados_);
 }
 
 } // namespace

@@ -54,12 +54,12 @@ TEST_F(ImportRun, BarcodesOfEveryByteFindTheirProductsAndNeverChangeAStatement) 
         pieces.push_back(all.substr(i, 42));
     for (size_t k = 0; k < pieces.size(); ++k) {
         TestServer::Shared().Exec("INSERT INTO produto (produto_id, barras) VALUES (" +
-                                      std::to_string(100 + k) + ", X'" +
-                                      CodificaHex(pieces[k]) + "')",
+                                      std::to_string(100 + k) + ", X'" + CodificaHex(pieces[k]) +
+                                      "')",
                                   Db);
-        ASSERT_EQ(Um("select count(*) from produto where barras = X'" +
-                     CodificaHex(pieces[k]) + "'"),
-                  "1");
+        ASSERT_EQ(
+            Um("select count(*) from produto where barras = X'" + CodificaHex(pieces[k]) + "'"),
+            "1");
     }
     // A name that opens with a quote, ends with a backslash and holds every byte between.
     const std::string name = "\"'\\" + all + "\\\"\\";

@@ -33,6 +33,15 @@ std::string TestServer::DefaultAddress() {
     return address && *address ? address : "127.0.0.2";
 }
 
+std::vector<std::string> TestServer::MoreAddresses() {
+    std::vector<std::string> addresses;
+    const char* env = std::getenv("CADOFERTAS_TEST_MORE_ADDRESSES");
+    std::stringstream list(env ? env : "");
+    for (std::string a; std::getline(list, a, ',');)
+        addresses.push_back(a);
+    return addresses;
+}
+
 TestServer& TestServer::Shared() {
     auto& holder = Holder();
     if (!holder.server)

@@ -29,6 +29,9 @@ public:
     // The server shared by the tests of one program, started on first use and stopped at exit.
     static TestServer& Shared();
     static std::string DefaultAddress();
+    // The further addresses of the test program (CADOFERTAS_TEST_MORE_ADDRESSES), for its other
+    // servers and relays.
+    static std::vector<std::string> MoreAddresses();
 
     const std::string& Address() const { return address_; }
     const std::filesystem::path& Folder() const { return dir_.Path(); }

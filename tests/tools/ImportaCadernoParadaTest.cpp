@@ -20,15 +20,20 @@ protected:
     }
     void TearDown() override { TestServer::Shared().Exec("DROP TRIGGER IF EXISTS devagar", Db); }
 
-    // 300 products found, then one missing, which a completed run would report.
-    std::vector<std::string> Args() {
+    // 300 products found, then one missing, which a completed run would report; line by line
+    // unless asked otherwise.
+    std::vector<std::string> Args(bool linhaALinha = true) {
         std::vector<std::string> lines;
         for (int i = 1; i <= 300; ++i)
             lines.push_back(std::to_string(i) + ";P;2,5;");
         lines.push_back("9999999999999;NAO TEM;1;");
-        return {IMPORTA_CADERNO, File(lines), "--nome",     "N",      "--inicio",
-                "2026-12-10",    "--fim",     "2026-12-10", "--conf", conf,
-                "--relatorio",   relatorio,   "--json"};
+        std::vector<std::string> args = {IMPORTA_CADERNO, File(lines),  "--nome",      "N",
+                                         "--inicio",      "2026-12-10", "--fim",       "2026-12-10",
+                                         "--conf",        conf,         "--relatorio", relatorio,
+                                         "--json"};
+        if (linhaALinha)
+            args.push_back("--linha-a-linha");
+        return args;
     }
     // A stopped run: whole lines only (every link with its product's update, no update without
     // its link), some but not all, no report, and a summary that says so.
@@ -163,7 +168,8 @@ TEST_F(ImportaCadernoTest, AStandardOutputThatTakesNothingIsAFailure) {
                                      "--conf",
                                      conf,
                                      "--relatorio",
-                                     relatorio};
+                                     relatorio,
+                                     "--importar-de-novo"};
     for (bool json : {false, true}) {
         if (json)
             args.push_back("--json");

@@ -26,7 +26,8 @@ TEST_F(ImportaCadernoTest, ImportsTheBookletLinksAndProductsAndReportsTheMissing
                          "\"encontrados\": 4, \"nao_encontrados\": 1, \"caderno\": 1, "
                          "\"relatorio\": \"" +
                          relatorio +
-                         "\", \"parado\": false, \"ja_tem\": null, \"loja\": \"A\", "
+                         "\", \"parado\": false, \"ja_tem\": null, \"completado\": null, "
+                         "\"transacao\": true, \"alterou\": true, \"loja\": \"A\", "
                          "\"filial\": 10, \"linha\": null, \"saida\": 0, \"erro\": null}\n");
 }
 
@@ -209,15 +210,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NulInTheFile", Com({"--inicio", "2026-12-10", "--fim", "2026-12-10"}),
                 "H;;;\r\n78\0009;X;1;\r\n"s, 1, U8(u8"a linha 2 contém um caractere nulo")},
         Refusal{"BadPriceOnLine3", Com({"--inicio", "2026-12-10", "--fim", "2026-12-10"}),
-                OfferFile({"789;PAO;1;", "7891000100103;ARROZ;1.234,5;"}), 2,
-                "Falha na linha 3 do arquivo"},
+                OfferFile({"789;PAO;1;", "7891000100103;ARROZ;1.234,5;"}), 1, "Linha 3 do arquivo"},
         Refusal{"Done", Com({"--inicio", "2026-12-10", "--fim", "2026-12-10"}), Bom, 0,
                 U8(u8"Importação concluída com sucesso!!!")}),
     [](const testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
 
+// Line by line, as the window does: a failure part-way keeps what came before it.
 TEST_F(ImportaCadernoTest, AFailurePartWayKeepsTheLinesBeforeItAndSaysSo) {
-    const ProgramRun r = Run(
-        File({"789;PAO;1;", "7891000100103;ARROZ;1.234,5;", "7891000400401;CAFE;3;"}), {"--json"});
+    const ProgramRun r =
+        Run(File({"789;PAO;1;", "7891000100103;ARROZ;1.234,5;", "7891000400401;CAFE;3;"}),
+            {"--json", "--linha-a-linha"});
     ASSERT_EQ(r.Code, 2);
     EXPECT_NE(r.Err.find("Falha na linha 3 do arquivo " + (dir.Path() / "o.csv").string() +
                          ": '1.234,5' is not a valid floating point value\n"
@@ -245,8 +247,10 @@ TEST_F(ImportaCadernoTest, AServerThatCannotBeReachedIsToldApartFromAMistake) {
     EXPECT_EQ(Member(Summary(mistake), "erro"), "Defina um nome para o caderno de oferta.");
 }
 
-// --pular-se-ja-tem: a store that holds a booklet of the same name and dates is left as it is,
-// after one read-only statement; another name or other dates are imported.
+// A store that holds the whole booklet (same name and dates) is left as it is: it is asked
+// once about the booklet, and otherwise only read (inside an empty transaction); the booklet
+// would not be completed with another name or other dates, which are imported. The same with
+// --pular-se-ja-tem, which the scripts of before still give.
 TEST_F(ImportaCadernoTest, AStoreThatAlreadyHoldsTheBookletIsLeftAsItIs) {
     const std::string arquivo = File(Misturado);
     ASSERT_EQ(Run(arquivo).Code, 0);
@@ -262,15 +266,21 @@ TEST_F(ImportaCadernoTest, AStoreThatAlreadyHoldsTheBookletIsLeftAsItIs) {
     EXPECT_EQ(Member(summary, "ja_tem.caderno"), "1");
     EXPECT_EQ(Member(summary, "ja_tem.produtos"), "3");
     EXPECT_EQ(Member(summary, "caderno"), "null");
-    // The identification's statements, then the one question on the main connection.
+    EXPECT_EQ(Member(summary, "alterou"), "false");
+    EXPECT_EQ(Member(summary, "completado"), "null");
+    // The identification's statements, the one question about the booklet, the reads.
     size_t questions = 0;
     for (const std::string& s : ClientStatementsSince(mark)) {
-        EXPECT_EQ(s.rfind("select ", 0), 0u) << s;
-        questions += s.find("from cadofertas") != std::string::npos;
+        if (s != "BEGIN" && s != "COMMIT") {
+            EXPECT_EQ(s.rfind("select ", 0), 0u) << s;
+        }
+        questions += s.find("from cadofertas c where c.descricao") != std::string::npos;
     }
     EXPECT_EQ(questions, 1u);
+    EXPECT_EQ(Run(arquivo).Code, 0);
+    EXPECT_EQ(DumpOfferTables(Db), antes);
 
-    ASSERT_EQ(Run(arquivo, {"--pular-se-ja-tem", "--fim", "2026-12-25"}).Code, 0);
+    ASSERT_EQ(Run(arquivo, {"--fim", "2026-12-25"}).Code, 0);
     EXPECT_EQ(One("select count(*) from cadofertas"), "2");
 }
 
@@ -285,18 +295,25 @@ TEST_F(ImportaCadernoTest, ReadsConnectionConfBesideItself) {
     EXPECT_EQ(One("select count(*) from prodcadofertas"), "1");
 }
 
-// A report file that cannot be replaced (its folder takes new files) fails the run at its end,
-// after the lines are written.
+// A report file that cannot be replaced (its folder takes new files) fails the run at its end:
+// line by line the lines stay written; in one transaction nothing does.
 TEST_F(ImportaCadernoTest, AReportThatCannotBeSavedFailsAfterTheLinesAreWritten) {
     dir.Write("Relatorio.txt", "antigo");
     const Imutavel fixo(relatorio);
     if (!fixo.Pronto())
         GTEST_SKIP() << "the file system takes no immutable flag";
-    const ProgramRun r = Run(File(Misturado));
+    const ProgramRun r = Run(File(Misturado), {"--linha-a-linha"});
     EXPECT_EQ(r.Code, 2);
     EXPECT_NE(r.Err.find(U8(u8"Falha ao gravar o relatório ") + relatorio), std::string::npos)
         << r.Err;
     EXPECT_EQ(One("select count(*) from prodcadofertas"), "3");
+
+    RefillOfferStore(Db);
+    const ProgramRun t = Run(File(Misturado));
+    EXPECT_EQ(t.Code, 4) << t.Err;
+    EXPECT_NE(t.Err.find(relatorio), std::string::npos) << t.Err;
+    EXPECT_EQ(One("select count(*) from cadofertas"), "0");
+    EXPECT_EQ(One("select count(*) from prodcadofertas"), "0");
 }
 
 // A report's folder that is missing or takes no new file is refused before the store is

@@ -1,6 +1,6 @@
-// The window and importa-caderno on the same store and the same file: the server must get the
-// same statements in the same order (the booklet's registration time aside), and the two
-// reports must be the same (their printing time aside).
+// The window and importa-caderno --linha-a-linha on the same store and the same file: the
+// server must get the same statements in the same order (the booklet's registration time
+// aside), and the two reports must be the same (their printing time aside).
 #include "Conf.h"
 #include "LojaOfertas.h"
 #include "Process.h"
@@ -62,12 +62,13 @@ class ImportaJanelaTest : public QObject, private WindowFixture {
     std::vector<std::string> ByTheCommand(const std::string& file, const QString& name, bool promo,
                                           const std::string& report) {
         const size_t mark = TestServer::Shared().Mark();
-        std::vector<std::string> args = {IMPORTA_CADERNO, file,
-                                         "--nome",        name.toStdString(),
-                                         "--inicio",      "10/12/2026",
-                                         "--fim",         "2026-12-24",
-                                         "--conf",        TConnectionInfo::CaminhoArquivo(),
-                                         "--relatorio",   report};
+        std::vector<std::string> args = {IMPORTA_CADERNO,   file,
+                                         "--nome",          name.toStdString(),
+                                         "--inicio",        "10/12/2026",
+                                         "--fim",           "2026-12-24",
+                                         "--conf",          TConnectionInfo::CaminhoArquivo(),
+                                         "--relatorio",     report,
+                                         "--linha-a-linha", "--importar-de-novo"};
         if (!promo)
             args.push_back("--sem-preco-promocional");
         const ProgramRun r = RunProgram(args);

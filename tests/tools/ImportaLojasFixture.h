@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -47,15 +48,6 @@ struct Store {
     int Branch;
 };
 
-inline std::vector<std::string> MoreAddresses() {
-    std::vector<std::string> addresses;
-    const char* env = std::getenv("CADOFERTAS_TEST_MORE_ADDRESSES");
-    std::stringstream list(env ? env : "");
-    for (std::string a; std::getline(list, a, ',');)
-        addresses.push_back(a);
-    return addresses;
-}
-
 // The processes the rollout started and runs now.
 inline std::vector<pid_t> Children(pid_t pid) {
     std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
@@ -78,7 +70,7 @@ inline std::string Member(const MembrosJson& membros, const std::string& nome) {
 class ImportaLojasTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const std::vector<std::string> more = MoreAddresses();
+        const std::vector<std::string> more = TestServer::MoreAddresses();
         ASSERT_EQ(more.size(), 3u) << "CADOFERTAS_TEST_MORE_ADDRESSES";
         for (const std::string& a : more)
             servers().push_back(std::make_unique<TestServer>(a));

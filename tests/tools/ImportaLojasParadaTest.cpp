@@ -1,5 +1,6 @@
-// importa-caderno --lojas stopped: Ctrl+C on its terminal stops every running store between two
-// lines and starts no other; a second signal ends them all at once. The summary is printed.
+// importa-caderno --lojas --linha-a-linha stopped: Ctrl+C on its terminal stops every running
+// store between two lines and starts no other; a second signal ends them all at once. The
+// summary is printed.
 #include "ImportaLojasFixture.h"
 
 #include <fstream>
@@ -15,8 +16,8 @@ TEST_F(ImportaLojasTest, CtrlCStopsEveryRunningStoreBetweenLinesAndStartsNoOther
         Slow(s, 300);
     arquivo = SlowFile(300);
     bool typed = false;
-    const ProgramRun r =
-        RunOnTerminal(Args({"--simultaneas", "2"}), [&](std::string_view shown, int terminal) {
+    const ProgramRun r = RunOnTerminal(
+        Args({"--simultaneas", "2", "--linha-a-linha"}), [&](std::string_view shown, int terminal) {
             if (typed || shown.find(" de 4 lojas") == std::string_view::npos)
                 return;
             if (One(stores[0], "select count(*) from prodcadofertas") != "0" &&

@@ -6,10 +6,9 @@
 namespace importa_lojas_test {
 namespace {
 
-// Every store gets the statements that the one-store command (the window's, as
-// importa_janela_tests shows) sends it, plus one read-only question before them; each store's
-// report is named after its .conf.
-TEST_F(ImportaLojasTest, EveryStoreGetsTheWindowsStatements) {
+// Every store gets the statements that the one-store command sends it, the one read-only
+// question about the booklet first; each store's report is named after its .conf.
+TEST_F(ImportaLojasTest, EveryStoreGetsTheOneStoreCommandsStatements) {
     std::vector<size_t> marks;
     for (const Store& s : stores)
         marks.push_back(s.Server->Mark());
@@ -57,9 +56,12 @@ TEST_F(ImportaLojasTest, EveryStoreGetsTheWindowsStatements) {
         ASSERT_EQ(one.Code, 0) << one.Err;
         std::vector<std::string> statements;
         for (const std::string& st : ClientStatementsSince(*s.Server, mark))
-            statements.push_back(WithoutRegistration(st));
+            if (st.find("from cadofertas c where") == std::string::npos)
+                statements.push_back(WithoutRegistration(st));
         EXPECT_EQ(rollout[i], statements) << s.Name;
-        EXPECT_GT(statements.size(), Misturado.size());
+        // In one transaction: these stores' tables keep them.
+        EXPECT_EQ(std::count(statements.begin(), statements.end(), "BEGIN"), 1) << s.Name;
+        EXPECT_EQ(statements.back(), "COMMIT") << s.Name;
     }
 }
 
@@ -98,14 +100,14 @@ TEST_F(ImportaLojasTest, AStoreThatIsDownIsRetriedReportedAndFinishedByASecondRu
         EXPECT_EQ(One(s, "select count(*) from cadofertas"), "1") << s.Name;
 }
 
-// A store whose server dies mid-run failed part-way (2): it is not tried again, and the summary
-// names its booklet and the line it reached; the others are imported.
+// Line by line, a store whose server dies mid-run failed part-way (2): it is not tried again,
+// and the summary names its booklet and the line it reached; the others are imported.
 TEST_F(ImportaLojasTest, AStoreWhoseServerDiesMidRunFailsPartWayAndIsNotRetried) {
     const Store& dies = stores[2];
     Slow(dies, 300); // in the others, the file's products are all missing
     arquivo = SlowFile(300);
     const TempDir io;
-    const pid_t pid = Spawn(Args({"--json"}),
+    const pid_t pid = Spawn(Args({"--json", "--linha-a-linha"}),
                             {"", (io.Path() / "saida").string(), (io.Path() / "erros").string()});
     while (One(dies, "select count(*) from prodcadofertas") == "0" && ::kill(pid, 0) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -168,6 +170,45 @@ TEST_F(ImportaLojasTest, AStoreThatHoldsTheBookletIsSkippedUnlessAskedToImportAg
     EXPECT_EQ(again.Code, 0) << again.Err;
     for (const Store& s : stores)
         EXPECT_EQ(One(s, "select count(*) from cadofertas"), "2") << s.Name;
+}
+
+// A store whose booklet was left half-way (its first two lines, as a run line by line stopped
+// there leaves it) is completed in place, and the table says so; run again, the rollout finds
+// every store whole and writes nothing.
+TEST_F(ImportaLojasTest, AStoreWithHalfTheBookletIsCompletedThenLeftAlone) {
+    const Store& half = stores[1];
+    const std::vector<std::string> firstTwo(Misturado.begin(), Misturado.begin() + 2);
+    ASSERT_EQ(RunProgram({IMPORTA_CADERNO, dir.Write("metade.csv", OfferFile(firstTwo)), "--nome",
+                          "Ofertas da Semana", "--inicio", "2026-12-10", "--fim", "2026-12-24",
+                          "--conf", (dir.Path() / "lojas" / (half.Name + ".conf")).string(),
+                          "--relatorio", (dir.Path() / "um.txt").string(), "--linha-a-linha"})
+                  .Code,
+              0);
+    ASSERT_EQ(One(half, "select count(*) from prodcadofertas"), "2");
+    const ProgramRun r = Run({"--json"});
+    EXPECT_EQ(r.Code, 0) << r.Err << r.Out;
+    Entries e = Summary(r);
+    EXPECT_EQ(Get(e, half.Name, "resultado"), "completado: caderno 1 (+1 produtos)");
+    EXPECT_EQ(Get(e, half.Name, "resumo.completado.ligacoes"), "1");
+    EXPECT_EQ(Get(e, half.Name, "resumo.alterou"), "true");
+    EXPECT_EQ(Get(e, stores[0].Name, "resultado"), "importada");
+    for (const Store& s : stores) {
+        EXPECT_EQ(One(s, "select count(*) from cadofertas"), "1") << s.Name;
+        EXPECT_EQ(One(s, "select count(*) from prodcadofertas"), "3") << s.Name;
+    }
+    EXPECT_EQ(One(half, "select count(*) from produto where lojas_leram = 'B'"), "3");
+
+    std::vector<std::string> before;
+    for (const Store& s : stores)
+        before.push_back(DumpOfferTables(*s.Server, Db));
+    const ProgramRun again = Run({"--json"});
+    EXPECT_EQ(again.Code, 0) << again.Err << again.Out;
+    e = Summary(again);
+    for (size_t i = 0; i < stores.size(); ++i) {
+        EXPECT_EQ(Get(e, stores[i].Name, "resultado"), U8(u8"já tem o caderno 1 (3 produtos)"));
+        EXPECT_EQ(Get(e, stores[i].Name, "resumo.alterou"), "false");
+        EXPECT_EQ(DumpOfferTables(*stores[i].Server, Db), before[i]) << stores[i].Name;
+    }
 }
 
 // --verificar --lojas: every store's products not found, and nothing written anywhere.

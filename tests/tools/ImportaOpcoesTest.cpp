@@ -173,12 +173,16 @@ TEST(Summary, JsonEscapesEveryControlAndQuote) {
     EXPECT_EQ(ResumoJson(r), "{\"arquivo\": \"o.csv\", \"verificacao\": false, \"linhas\": 3, "
                              "\"processadas\": 2, \"encontrados\": 1, \"nao_encontrados\": 1, "
                              "\"caderno\": null, \"relatorio\": null, \"parado\": true, "
-                             "\"ja_tem\": null, \"loja\": null, \"filial\": null, "
+                             "\"ja_tem\": null, \"completado\": null, \"transacao\": false, "
+                             "\"alterou\": false, \"loja\": null, \"filial\": null, "
                              "\"linha\": null, \"saida\": 0, \"erro\": null}\n");
     r.CadOfertas = 42;
     r.Relatorio = "/tmp/R.txt";
     r.Erro = "x";
     r.JaTem = TResumoImporta::TJaTem{7, 12};
+    r.Completado = TResumoImporta::TCompletado{7, 5};
+    r.Transacao = true;
+    r.Alterou = true;
     r.Loja = "A";
     r.Filial = 10;
     r.Linha = 3;
@@ -186,7 +190,9 @@ TEST(Summary, JsonEscapesEveryControlAndQuote) {
     EXPECT_NE(
         ResumoJson(r).find("\"caderno\": 42, \"relatorio\": \"/tmp/R.txt\", "
                            "\"parado\": true, \"ja_tem\": {\"caderno\": 7, \"produtos\": 12}, "
-                           "\"loja\": \"A\", \"filial\": 10, \"linha\": 3, \"saida\": 2, "
+                           "\"completado\": {\"caderno\": 7, \"ligacoes\": 5}, "
+                           "\"transacao\": true, \"alterou\": true, \"loja\": \"A\", \"filial\": "
+                           "10, \"linha\": 3, \"saida\": 2, "
                            "\"erro\": \"x\"}"),
         std::string::npos);
     // A refusal before the file was named: no file.
@@ -200,6 +206,9 @@ TEST(Summary, ReadBackAsTheRolloutReadsIt) {
     r.Arquivo = "a \"b\"\\c\n\xC3\xA7.csv";
     r.CadOfertas = 42;
     r.JaTem = TResumoImporta::TJaTem{7, 12};
+    r.Completado = TResumoImporta::TCompletado{7, 5};
+    r.Transacao = true;
+    r.Alterou = true;
     r.Erro = "linha\r\n\x01";
     r.Saida = 2;
     const auto m = LeObjetoJson(ResumoJson(r));
@@ -316,18 +325,17 @@ TEST(Help, TheHelpTheManualPageAndTheReadmeNameEveryOptionAndCode) {
     for (const char* opcao :
          {"--nome", "--inicio", "--fim", "--sem-preco-promocional", "--verificar", "--relatorio",
           "--conf", "--pular-se-ja-tem", "--mostrar", "--json", "--lojas", "--simultaneas",
-          "--relatorios", "--importar-de-novo", "--tentativas", "--tempo-limite"}) {
+          "--relatorios", "--importar-de-novo", "--tentativas", "--tempo-limite",
+          "--linha-a-linha"}) {
         EXPECT_NE(ajuda.find(std::string("  ") + opcao + " "), std::string::npos) << opcao;
         EXPECT_NE(pagina.find(roff(opcao)), std::string::npos) << opcao;
         EXPECT_NE(readme.find(opcao), std::string::npos) << opcao;
     }
     // Code 4 and what it means, in each.
-    EXPECT_NE(ajuda.find("4 a loja n\xE3o foi alcan\xE7"
-                         "ada"),
-              std::string::npos);
-    const std::u8string_view quatro = u8".B 4\nA loja não foi alcançada";
+    EXPECT_NE(ajuda.find("4 nada foi gravado, tente de novo"), std::string::npos);
+    const std::u8string_view quatro = u8".B 4\nNada foi gravado; tente de novo";
     EXPECT_NE(
         pagina.find(std::string_view(reinterpret_cast<const char*>(quatro.data()), quatro.size())),
         std::string::npos);
-    EXPECT_NE(readme.find("| 4 | the store could not be reached"), std::string::npos);
+    EXPECT_NE(readme.find("| 4 | nothing was written; try again"), std::string::npos);
 }

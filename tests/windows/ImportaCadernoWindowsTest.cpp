@@ -311,8 +311,8 @@ TEST_F(ImportaCadernoWindows, LojasWithOneStoreDown) {
     EXPECT_NE(Saida().find("j\xC3\xA1 tem o caderno 1 ("), std::string::npos) << Saida();
 }
 
-// Where Wine delivers the console's Ctrl+C, the run stops between two lines with exit code 3;
-// where it cannot, the test says so instead of passing.
+// Where Wine delivers the console's Ctrl+C, the line-by-line run stops between two lines with
+// exit code 3; where it cannot, the test says so instead of passing.
 TEST_F(ImportaCadernoWindows, CtrlCStopsBetweenLines) {
     std::string linhas = "BARRAS;DESCRICAO;PRECO;\r\n";
     for (int i = 0; i < 20000; ++i)
@@ -322,7 +322,9 @@ TEST_F(ImportaCadernoWindows, CtrlCStopsBetweenLines) {
     if (!GetConsoleWindow())
         AllocConsole();
     const std::string nome = Nome();
-    PROCESS_INFORMATION processo = Inicia(Argumentos(pasta.Write("muitas.csv", linhas), nome));
+    auto argumentos = Argumentos(pasta.Write("muitas.csv", linhas), nome);
+    argumentos.push_back("--linha-a-linha"); // its booklet row shows before the run ends
+    PROCESS_INFORMATION processo = Inicia(argumentos);
     const std::string busca = "SELECT COUNT(*) FROM cadofertas WHERE descricao = \"" + nome + "\"";
     while (Um(busca) == "0" && WaitForSingleObject(processo.hProcess, 10) == WAIT_TIMEOUT) {
     }

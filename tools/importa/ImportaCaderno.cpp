@@ -3,8 +3,10 @@
 #include "connection/ConnectionInfo.h"
 #include "connection/IdentificacaoServidor.h"
 #include "connection/Inicio.h"
+#include "db/MotorTabelas.h"
 #include "db/MyConnection.h"
 #include "db/MyQuery.h"
+#include "import/ImportaConjunto.h"
 #include "import/ImportaOfertas.h"
 #include "import/OfertaArquivo.h"
 #include "platform/Caminho.h"
@@ -158,8 +160,17 @@ public:
 
 private:
     void UsaConf() const;
-    // The run, and the exit code of how it ended.
+    // The window's run (--linha-a-linha), and the exit code of how it ended.
     int Importa(TContextoImportacao& ctx);
+    // The set-based run, in one transaction where the store's tables keep them: the booklet
+    // new, or the one the store holds completed; the exit code of how it ended.
+    int ImportaConjunto(TContextoImportacao& ctx);
+    // The set-based run's end after it wrote: committed, or undone.
+    int ConcluiConjunto(TContextoImportacao& ctx, const TResultadoConjunto& resultado);
+    int FalhaConjunto(TContextoImportacao& ctx, const TResultadoConjunto& resultado,
+                      const std::string& mensagem);
+    // What the summary says of the run, kept with what was known before it.
+    void Conta(const TContextoImportacao& ctx);
     // Ends before anything is written: told on standard error and in the summary.
     int Termina(int codigo, const std::string& mensagem);
 
@@ -167,6 +178,7 @@ private:
     std::ostream& erros_;
     TJanelaConsole janela_;
     TResumoImporta resumo_;
+    std::optional<TResumoImporta::TJaTem> existente_; // the store's booklet of this name and dates
 };
 
 void TComando::UsaConf() const {
@@ -242,19 +254,29 @@ int TComando::Executa(const TFormatSettings& formato) {
     TMyQuery qTemp("QTemp", conexao);
     TMyQuery qProd("QProd", conexao);
 
+    // One import of this booklet into the store at a time, from before the question below to
+    // the end; a check writes nothing and takes no turn.
     if (!o_.Verificar) {
         try {
             if (!TomaVezNaLoja(qTemp, o_))
                 return Termina(SaidaInacessivel,
                                "Outra importa\xE7\xE3o em andamento nesta loja: nada foi gravado.");
-            if (o_.PularSeJaTem)
-                resumo_.JaTem = JaTemCaderno(qTemp, o_);
         } catch (const EErro& e) {
             return Termina(SaidaInacessivel, e.Message());
         }
-        if (resumo_.JaTem) {
-            Diz(erros_, "A loja j\xE1 tem o caderno " + std::to_string(resumo_.JaTem->CadOfertas) +
-                            " (" + std::to_string(resumo_.JaTem->Produtos) +
+    }
+    // A booklet of this name and dates already there is never doubled: the set-based run
+    // completes it, the window's run leaves it alone.
+    if (!o_.ImportarDeNovo) {
+        try {
+            existente_ = JaTemCaderno(qTemp, o_);
+        } catch (const EErro& e) {
+            return Termina(SaidaInacessivel, e.Message());
+        }
+        if (existente_ && o_.LinhaALinha && !o_.Verificar) {
+            resumo_.JaTem = existente_;
+            Diz(erros_, "A loja j\xE1 tem o caderno " + std::to_string(existente_->CadOfertas) +
+                            " (" + std::to_string(existente_->Produtos) +
                             " produtos): nada foi gravado.");
             return SaidaConcluida;
         }
@@ -266,16 +288,24 @@ int TComando::Executa(const TFormatSettings& formato) {
     ctx.NomeRelatorio = o_.Relatorio;
     ctx.SoVerificar = o_.Verificar;
     ctx.IniciaVisualizador = o_.Mostrar;
-    return Importa(ctx);
+    return o_.LinhaALinha ? Importa(ctx) : ImportaConjunto(ctx);
+}
+
+void TComando::Conta(const TContextoImportacao& ctx) {
+    TResumoImporta r = ::Resumo(o_, janela_, ctx);
+    r.JaTem = resumo_.JaTem;
+    r.Completado = resumo_.Completado;
+    r.Transacao = resumo_.Transacao;
+    r.Alterou = resumo_.Alterou;
+    r.Loja = resumo_.Loja;
+    r.Filial = resumo_.Filial;
+    resumo_ = r;
 }
 
 int TComando::Importa(TContextoImportacao& ctx) {
     const auto conta = [&] {
-        TResumoImporta r = ::Resumo(o_, janela_, ctx);
-        r.JaTem = resumo_.JaTem;
-        r.Loja = resumo_.Loja;
-        r.Filial = resumo_.Filial;
-        resumo_ = r;
+        Conta(ctx);
+        resumo_.Alterou = ctx.Andamento.CadOfertasId.has_value();
     };
     const auto falha = [&](const std::string& mensagem) {
         janela_.EncerraProgresso();
@@ -308,6 +338,163 @@ int TComando::Importa(TContextoImportacao& ctx) {
     }
     conta();
     return ctx.Andamento.Atual == Etapa::Parada ? SaidaParada : SaidaConcluida;
+}
+
+// The tables the import writes: one transaction holds its writes only when it covers them all.
+const std::vector<std::string> TabelasGravadas = {"cadofertas", "prodcadofertas", "produto"};
+
+// Undoes the run's transaction, if one is open; a failure to do so is told, since the server
+// then undoes it itself when the connection ends.
+std::string Desfaz(TMyConnection& conexao) {
+    TMyTransaction& t = conexao.Transacao();
+    if (!t.EmCurso())
+        return "";
+    try {
+        t.Desfaz();
+        return "";
+    } catch (const EErro& e) {
+        conexao.Disconnect(); // the server undoes what the connection left open
+        return "\nO ROLLBACK falhou (" + e.Message() +
+               "); a conex\xE3o foi fechada, e o servidor desfaz a transa\xE7\xE3o.";
+    }
+}
+
+int TComando::ImportaConjunto(TContextoImportacao& ctx) {
+    TMyConnection& conexao = ctx.QTemp.Connection();
+    if (!o_.Verificar) {
+        try {
+            const TMotorTabelas motor = MotorTabelas(ctx.QTemp, TabelasGravadas);
+            if (motor.Transacional) {
+                conexao.Transacao().Inicia();
+                resumo_.Transacao = true;
+                janela_.SeguraMensagens();
+            } else {
+                Diz(erros_, "Sem transa\xE7\xE3o: " + motor.SemTransacao +
+                                " n\xE3o guarda transa\xE7\xF5"
+                                "es. Uma falha deixa gravado o que veio antes dela; rodar de "
+                                "novo completa o caderno.");
+            }
+        } catch (const EErro& e) {
+            return Termina(SaidaInacessivel, e.Message());
+        }
+    }
+    TResultadoConjunto resultado;
+    const auto desfaz = [&] {
+        janela_.DescartaMensagens();
+        return Desfaz(conexao);
+    };
+    try {
+        ImportaOfertasConjunto(janela_, ctx,
+                               existente_ ? std::optional(existente_->CadOfertas) : std::nullopt,
+                               resultado);
+    } catch (const EAbort&) {
+        resumo_.Erro = ParaUtf8(janela_.UltimaMensagem() + desfaz());
+        return SaidaRecusada; // the run has told why; it had written nothing
+    } catch (const EPrecoInvalido& e) {
+        Conta(ctx);
+        resumo_.Linha = e.Linha + 1;
+        return Termina(SaidaRecusada, "Linha " + std::to_string(e.Linha + 1) + " do arquivo " +
+                                          ArgumentoParaTexto(o_.Arquivo) + ": " + e.Message() +
+                                          "\nNada foi gravado." + desfaz());
+    } catch (const EParadaAntesDoCaderno&) {
+        Conta(ctx);
+        resumo_.Parado = true;
+        return Termina(SaidaParada,
+                       "Interrompido antes de gravar o caderno: nada foi gravado." + desfaz());
+    } catch (const EErro& e) {
+        return FalhaConjunto(ctx, resultado, e.Message());
+    } catch (const std::exception& e) {
+        return FalhaConjunto(ctx, resultado, std::string("Erro inesperado: ") + e.what());
+    } catch (...) {
+        return FalhaConjunto(ctx, resultado, "Erro inesperado.");
+    }
+    if (ctx.Andamento.Atual == Etapa::Entradas) {
+        resumo_.Erro = ParaUtf8(janela_.UltimaMensagem() + desfaz());
+        return SaidaRecusada; // nothing to import: the run said so
+    }
+    return ConcluiConjunto(ctx, resultado);
+}
+
+int TComando::FalhaConjunto(TContextoImportacao& ctx, const TResultadoConjunto& resultado,
+                            const std::string& mensagem) {
+    if (!resumo_.Transacao) { // what was written stays, as with the window's run
+        janela_.EncerraProgresso();
+        Diz(erros_, FalhaNoMeio(mensagem, ctx, o_.Arquivo));
+        Conta(ctx);
+        // A new booklet's row, or what the run counted before the failure.
+        resumo_.Alterou = resultado.Alterou || (ctx.Andamento.CadOfertasId && !existente_);
+        resumo_.Erro = ParaUtf8(mensagem);
+        if (ctx.Andamento.Atual == Etapa::Linhas)
+            resumo_.Linha = ctx.Andamento.Linha + 1;
+        return SaidaFalhou;
+    }
+    janela_.DescartaMensagens();
+    const std::string desfeito = Desfaz(ctx.QTemp.Connection());
+    Conta(ctx);
+    resumo_.CadOfertas = std::nullopt; // undone with the rest
+    if (ctx.Andamento.Atual == Etapa::Linhas)
+        resumo_.Linha = ctx.Andamento.Linha + 1;
+    return Termina(SaidaInacessivel, mensagem +
+                                         "\nNada foi gravado: a transa\xE7\xE3o foi desfeita. "
+                                         "Tente de novo." +
+                                         desfeito);
+}
+
+int TComando::ConcluiConjunto(TContextoImportacao& ctx, const TResultadoConjunto& resultado) {
+    TMyConnection& conexao = ctx.QTemp.Connection();
+    if (ctx.Andamento.Atual == Etapa::Parada) {
+        const bool transacao = resumo_.Transacao;
+        janela_.DescartaMensagens();
+        const std::string desfeito = Desfaz(conexao);
+        Conta(ctx);
+        resumo_.Parado = true;
+        if (!transacao) {
+            resumo_.Alterou = resultado.Alterou;
+            return Termina(SaidaParada, "");
+        }
+        resumo_.CadOfertas = std::nullopt;
+        return Termina(SaidaParada,
+                       "Interrompido: nada foi gravado (a transa\xE7\xE3o foi desfeita)." +
+                           desfeito);
+    }
+    if (conexao.Transacao().EmCurso()) {
+        try {
+            conexao.Transacao().Confirma();
+        } catch (const EErro& e) {
+            // Whether the server committed is unknown when the line fell: a second run finds
+            // the booklet whole, or completes it, or writes it anew, never twice.
+            janela_.DescartaMensagens();
+            Conta(ctx);
+            resumo_.CadOfertas = std::nullopt;
+            return Termina(SaidaInacessivel,
+                           "O COMMIT falhou: " + e.Message() +
+                               "\nSe a conex\xE3o caiu, o servidor pode ou n\xE3o ter gravado "
+                               "o caderno; rode de novo: ele n\xE3o ser\xE1 gravado duas vezes.");
+        }
+    }
+    janela_.LiberaMensagens();
+    Conta(ctx);
+    resumo_.Alterou = resultado.Alterou;
+    if (existente_) {
+        if (resultado.LigacoesFaltando == 0) {
+            resumo_.JaTem = existente_;
+            resumo_.CadOfertas = std::nullopt; // nothing written to it
+            Diz(erros_, "A loja j\xE1 tem o caderno " + std::to_string(existente_->CadOfertas) +
+                            " (" + std::to_string(existente_->Produtos) + " produtos): nada " +
+                            (o_.Verificar ? "seria" : "foi") + " gravado.");
+        } else {
+            resumo_.CadOfertas =
+                o_.Verificar ? std::nullopt : std::optional(existente_->CadOfertas);
+            resumo_.Completado = TResumoImporta::TCompletado{
+                existente_->CadOfertas,
+                o_.Verificar ? resultado.LigacoesFaltando : resultado.LigacoesInseridas};
+            Diz(erros_, "O caderno " + std::to_string(existente_->CadOfertas) +
+                            (o_.Verificar ? " seria completado: faltam " : " foi completado: ") +
+                            std::to_string(resumo_.Completado->Ligacoes) + " produtos" +
+                            (o_.Verificar ? "." : " acrescentados."));
+        }
+    }
+    return SaidaConcluida;
 }
 
 // Writes the summary; a standard output that takes none of it makes the command fail.

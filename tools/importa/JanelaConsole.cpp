@@ -27,7 +27,17 @@ void TJanelaConsole::AvancaProgresso() {
 void TJanelaConsole::Mensagem(const std::string& texto) {
     progresso_.Encerra();
     ultimaMensagem_ = texto;
-    Diz(erros_, texto);
+    if (segura_)
+        seguras_.push_back(texto);
+    else
+        Diz(erros_, texto);
+}
+
+void TJanelaConsole::LiberaMensagens() {
+    segura_ = false;
+    for (const std::string& texto : seguras_)
+        Diz(erros_, texto);
+    seguras_.clear();
 }
 
 void TJanelaConsole::ProcessaMensagens() {

@@ -9,6 +9,7 @@
 #include <exception>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 class TPedidoParada;
 
@@ -43,6 +44,15 @@ public:
 
     // Ends the progress line before a failure is told.
     void EncerraProgresso() { progresso_.Encerra(); }
+    // While a transaction is open, the run's messages wait for its end: told once it is
+    // committed (Libera), never when it is undone (Descarta), so that "concluída" is not said
+    // of an import that did not stay.
+    void SeguraMensagens() { segura_ = true; }
+    void LiberaMensagens();
+    void DescartaMensagens() {
+        segura_ = false;
+        seguras_.clear();
+    }
     // The last message the run told, as the system's text ("" when none).
     const std::string& UltimaMensagem() const { return ultimaMensagem_; }
 
@@ -55,4 +65,6 @@ private:
     bool iniciada_ = false;       // the run has passed its checks and disabled the button
     bool antesDoCaderno_ = false; // ... and not yet let the window handle its messages
     std::string ultimaMensagem_;
+    bool segura_ = false;
+    std::vector<std::string> seguras_;
 };

@@ -169,8 +169,10 @@ std::vector<std::string> TRollout::Argumentos(const TLoja& l) const {
         a.push_back("--sem-preco-promocional");
     if (o_.Verificar)
         a.push_back("--verificar");
-    else if (!o_.ImportarDeNovo)
-        a.push_back("--pular-se-ja-tem");
+    else if (o_.ImportarDeNovo)
+        a.push_back("--importar-de-novo");
+    if (o_.LinhaALinha)
+        a.push_back("--linha-a-linha");
     a.push_back("--");
     a.push_back(o_.Arquivo);
     return a;

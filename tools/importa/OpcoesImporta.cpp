@@ -169,6 +169,8 @@ TOpcoesImporta LeOpcoesImporta(const std::vector<std::string>& args,
             o.ImportarDeNovo = true;
         } else if (a == "--pular-se-ja-tem") {
             o.PularSeJaTem = true;
+        } else if (a == "--linha-a-linha") {
+            o.LinhaALinha = true;
         } else if (a == "--sem-preco-promocional") {
             o.Promocao = false;
         } else if (a == "--verificar") {
@@ -196,6 +198,8 @@ TOpcoesImporta LeOpcoesImporta(const std::vector<std::string>& args,
              : !temInicio ? "--inicio"
                           : "--fim") +
             ".");
+    if (o.PularSeJaTem && o.ImportarDeNovo)
+        Uso("--pular-se-ja-tem e --importar-de-novo se contradizem.");
     if (!o.Lojas.empty()) {
         // Each store has its own connection.conf and report, named after its .conf file.
         if (!o.Conf.empty())
@@ -229,6 +233,13 @@ std::string TextoAjudaImporta() {
            "da promoção e o preço promocional dos produtos, e grava em Relatorio.txt os\n"
            "produtos não encontrados. Com --lojas, faz o mesmo em cada loja de uma pasta.\n"
            "\n"
+           "Grava tudo ou nada: busca os produtos por conjuntos e grava em poucos comandos,\n"
+           "numa só transação quando as tabelas da loja (cadofertas, prodcadofertas,\n"
+           "produto) guardam transações (InnoDB); uma falha ou interrupção não deixa nada\n"
+           "gravado. Se a loja já tem um caderno com o mesmo nome e as mesmas datas, não\n"
+           "grava outro: completa o que falta nele (uma importação que parou no meio) ou,\n"
+           "se ele está completo, não grava nada. Rodar de novo é sempre seguro.\n"
+           "\n"
            "  --nome NOME               nome do caderno de ofertas\n"
            "  --inicio DATA             início da promoção (dd/mm/aaaa, aaaa-mm-dd ou\n"
            "                            ddmmaaaa)\n"
@@ -238,8 +249,12 @@ std::string TextoAjudaImporta() {
            "                            sem gravar nada no banco de dados\n"
            "  --relatorio CAMINHO       onde gravar o relatório (Relatorio.txt na pasta atual)\n"
            "  --conf CAMINHO            outro connection.conf (o padrão fica junto ao programa)\n"
-           "  --pular-se-ja-tem         não importa se a loja já tem um caderno com o mesmo\n"
-           "                            nome e as mesmas datas (sai com 0)\n"
+           "  --importar-de-novo        grava um caderno novo mesmo onde a loja já tem um\n"
+           "                            com o mesmo nome e as mesmas datas\n"
+           "  --linha-a-linha           manda os comandos da janela, uma linha por vez, cada\n"
+           "                            um gravado por si, sem transação; um caderno que a\n"
+           "                            loja já tem não é tocado\n"
+           "  --pular-se-ja-tem         aceito por compatibilidade: é o que sempre se faz\n"
            "  --tempo-limite SEGUNDOS   o máximo que espera pelo servidor da loja em cada\n"
            "                            passo: conectar, cada comando, outra importação do\n"
            "                            mesmo caderno na mesma loja (120)\n"
@@ -255,19 +270,19 @@ std::string TextoAjudaImporta() {
            "  --simultaneas N           quantas lojas ao mesmo tempo (8)\n"
            "  --relatorios PASTA        onde gravar o relatório de cada loja, como\n"
            "                            <nome do .conf>.txt (relatorios na pasta atual)\n"
-           "  --importar-de-novo        importa também onde a loja já tem o caderno\n"
            "  --tentativas N            quantas vezes tentar uma loja inacessível (3)\n"
            "\n"
-           "Códigos de saída: 0 concluído (ou conferido, ou a loja já tinha o caderno);\n"
-           "1 recusado antes de gravar qualquer coisa (uso incorreto, arquivo, datas, nome,\n"
-           "--conf ou --relatorio vazio ou que não é um arquivo); 2 falha no meio da\n"
-           "importação (o que foi gravado fica; a mensagem diz em que linha) ou falha ao\n"
-           "escrever na saída padrão; 3 interrompido por Ctrl+C ou SIGTERM (entre duas\n"
-           "linhas, ou antes do caderno, sem gravar nada); 4 a loja não foi alcançada,\n"
-           "recusou o acesso, sua identificação falhou, não respondeu dentro de\n"
-           "--tempo-limite ou outra importação do mesmo caderno estava em andamento nela\n"
-           "(nada foi gravado: tente mais tarde). Se o servidor deixa de responder depois\n"
-           "de o caderno ser gravado, 2.\n"
+           "Códigos de saída: 0 concluído (ou conferido, ou a loja já tinha o caderno\n"
+           "completo); 1 recusado antes de gravar qualquer coisa (uso incorreto, arquivo,\n"
+           "datas, nome, um preço inválido, --conf ou --relatorio vazio ou que não é um\n"
+           "arquivo, pasta do relatório onde não se pode gravar); 2 falha no meio sem\n"
+           "transação (tabelas MyISAM ou --linha-a-linha: o que foi gravado fica; a mensagem\n"
+           "diz em que linha; rodar de novo completa) ou falha ao escrever na saída padrão;\n"
+           "3 interrompido por Ctrl+C ou SIGTERM (numa transação, nada fica gravado);\n"
+           "4 nada foi gravado, tente de novo: a loja não foi alcançada, recusou o acesso,\n"
+           "sua identificação falhou, não respondeu dentro de --tempo-limite, outra\n"
+           "importação do mesmo caderno estava em andamento nela, ou a conexão caiu e a\n"
+           "transação foi desfeita.\n"
            "Com --lojas: 2 se alguma loja falhou no meio; senão 4 se alguma continuou\n"
            "inacessível; senão 3 se interrompido; 1 se recusado antes de qualquer loja;\n"
            "0 quando todas foram importadas, conferidas ou já tinham o caderno.\n";

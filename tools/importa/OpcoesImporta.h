@@ -23,16 +23,21 @@ struct TOpcoesImporta {
     // The longest wait for the store's server at any one step (connecting, one statement, the
     // other import of the same booklet into the same store), in seconds.
     int TempoLimite = 120;
-    // Not imported again into a store that already holds a booklet of the same name and dates.
+    // Accepted for the scripts written before it became what every run does: a store that
+    // already holds the booklet (same name and dates) is not given a second one.
     bool PularSeJaTem = false;
+    // The window's statements, one line at a time, each committed on its own, instead of the
+    // set-based run in one transaction.
+    bool LinhaALinha = false;
+
+    // A second booklet of the same name and dates, even where the store already holds one.
+    bool ImportarDeNovo = false;
 
     // The rollout to many stores (--lojas): the folders of the stores' .conf files, how many
-    // stores at once, where their reports go, whether a store that already holds the booklet
-    // is imported again, and how many times an unreachable store is tried.
+    // stores at once, where their reports go, and how many times an unreachable store is tried.
     std::vector<std::string> Lojas;
     int Simultaneas = 8;
     std::string Relatorios = "relatorios";
-    bool ImportarDeNovo = false;
     int Tentativas = 3;
 
     // The arguments as given, for the stores' own commands: the name's and the dates' texts.

@@ -66,12 +66,19 @@ std::string PelaResposta(const TLoja& l, bool verificar) {
         if (auto n = l.Campo("ja_tem.caderno"))
             return "j\xE1 tem o caderno " + *n + " (" + l.Campo("ja_tem.produtos").value_or("?") +
                    " produtos)";
+        if (auto n = l.Campo("completado.caderno"))
+            return (verificar ? "completaria o caderno " : "completado: caderno ") + *n + " (+" +
+                   l.Campo("completado.ligacoes").value_or("?") + " produtos)";
         return verificar ? "verificada" : "importada";
     case SaidaRecusada:
         return "recusada";
     case SaidaInacessivel:
+        if (l.Campo("transacao") == "true") // its writes were undone
+            return "falhou, nada gravado (" + Tentativas(l.Tentativas) + ")";
         return "inacess\xEDvel (" + Tentativas(l.Tentativas) + ")";
     case SaidaParada:
+        if (l.Campo("transacao") == "true")
+            return "interrompida, nada gravado";
         if (caderno.empty())
             return "interrompida antes do caderno";
         return "interrompida ap\xF3s a linha " + std::to_string(l.Numero("processadas") + 1);

@@ -50,6 +50,10 @@ std::string ResumoJson(const TResumoImporta& r) {
         return "{\"caderno\": " + std::to_string(j.CadOfertas) +
                ", \"produtos\": " + std::to_string(j.Produtos) + "}";
     };
+    auto completado = [](const TResumoImporta::TCompletado& c) {
+        return "{\"caderno\": " + std::to_string(c.CadOfertas) +
+               ", \"ligacoes\": " + std::to_string(c.Ligacoes) + "}";
+    };
     return "{\"arquivo\": " + (r.Arquivo.empty() ? std::string("null") : TextoJson(r.Arquivo)) +
            ", \"verificacao\": " + (r.Verificacao ? "true" : "false") +
            ", \"linhas\": " + std::to_string(r.Linhas) +
@@ -59,7 +63,11 @@ std::string ResumoJson(const TResumoImporta& r) {
            ", \"caderno\": " + OuNulo(r.CadOfertas, numero) +
            ", \"relatorio\": " + OuNulo(r.Relatorio, TextoJson) +
            ", \"parado\": " + (r.Parado ? "true" : "false") +
-           ", \"ja_tem\": " + OuNulo(r.JaTem, jaTem) + ", \"loja\": " + OuNulo(r.Loja, TextoJson) +
+           ", \"ja_tem\": " + OuNulo(r.JaTem, jaTem) +
+           ", \"completado\": " + OuNulo(r.Completado, completado) +
+           ", \"transacao\": " + (r.Transacao ? "true" : "false") +
+           ", \"alterou\": " + (r.Alterou ? "true" : "false") +
+           ", \"loja\": " + OuNulo(r.Loja, TextoJson) +
            ", \"filial\": " + OuNulo(r.Filial, numero) +
            ", \"linha\": " + OuNulo(r.Linha, [](size_t n) { return std::to_string(n); }) +
            ", \"saida\": " + std::to_string(r.Saida) + ", \"erro\": " + OuNulo(r.Erro, TextoJson) +
@@ -69,13 +77,19 @@ std::string ResumoJson(const TResumoImporta& r) {
 std::string ResumoTexto(const TResumoImporta& r) {
     if (r.JaTem)
         return "A loja j\xE1 tem o caderno " + std::to_string(r.JaTem->CadOfertas) + " (" +
-               std::to_string(r.JaTem->Produtos) + " produtos): nada foi gravado.\n";
+               std::to_string(r.JaTem->Produtos) + " produtos): nada " +
+               (r.Verificacao ? "seria" : "foi") + " gravado.\n";
     std::string t = std::string(r.Verificacao ? "Verificação" : "Importação") + " de " +
                     DeUtf8(r.Arquivo) + ": " + std::to_string(r.Processadas) + " de " +
                     std::to_string(r.Linhas) + " linhas, " + std::to_string(r.Encontrados) +
                     " produtos encontrados, " + std::to_string(r.NaoEncontrados) +
                     " não encontrados.\n";
-    if (r.CadOfertas)
+    if (r.Completado)
+        t += "O caderno " + std::to_string(r.Completado->CadOfertas) +
+             (r.Verificacao ? " seria completado: faltam " : " foi completado: ") +
+             std::to_string(r.Completado->Ligacoes) +
+             (r.Verificacao ? " produtos.\n" : " produtos acrescentados.\n");
+    else if (r.CadOfertas && !r.Verificacao)
         t += "Caderno gravado com a chave " + std::to_string(*r.CadOfertas) + ".\n";
     if (r.Relatorio)
         t += "Relatório dos produtos não encontrados: " + DeUtf8(*r.Relatorio) + "\n";

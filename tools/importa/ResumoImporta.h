@@ -14,13 +14,22 @@ struct TResumoImporta {
     std::optional<long long> CadOfertas;  // the booklet's key, when one was written
     std::optional<std::string> Relatorio; // the report's full path (UTF-8), when one was saved
     bool Parado = false;
-    // The booklet of the same name and dates that the store already held (--pular-se-ja-tem):
-    // its key and how many products it links.
+    // The booklet of the same name and dates that the store already held whole (nothing was
+    // written, or in a check would be): its key and how many products it links.
     struct TJaTem {
         long long CadOfertas = 0;
         long long Produtos = 0;
     };
     std::optional<TJaTem> JaTem;
+    // The booklet of the same name and dates that lacked links (a run cut short) and was
+    // completed in place, or in a check would be: its key and the links added (or missing).
+    struct TCompletado {
+        long long CadOfertas = 0;
+        int Ligacoes = 0;
+    };
+    std::optional<TCompletado> Completado;
+    bool Transacao = false;          // the run's writes were one transaction
+    bool Alterou = false;            // some row was written (and, in a transaction, committed)
     std::optional<std::string> Loja; // the store's code, once its identification was read
     std::optional<long long> Filial; // its branch
     std::optional<size_t> Linha;     // the file's line (the heading is 1) where a run failed
