@@ -74,6 +74,10 @@ private:
     void Encerra(size_t i);
     // Ends the stores that ran past their time.
     void EncerraAtrasadas();
+    // Starts the stores, watches them and gathers their ends until none is left to try.
+    void Acompanha();
+    // Ends every store still running at once and gathers its end.
+    void EncerraTodas();
     void Progresso(bool fim);
     // Refused before any store was tried.
     int Recusa(const std::string& mensagem);
@@ -281,6 +285,77 @@ void TRollout::Progresso(bool apaga) {
     largura_ = linha.size();
 }
 
+void TRollout::Acompanha() {
+    TPedidoParada parada(TPedidoParada::SegundoPedido::Conta);
+    bool matou = false;
+    while (!fila_.empty() || !rodando_.empty()) {
+        const int pedidos = parada.Pedidos();
+        if (pedidos >= 1 && !parando_) {
+            parando_ = true;
+            for (auto& [i, filho] : rodando_) {
+                if (lojas_[i].Fim.Pedido == TFimDaLoja::PorNos::Nada)
+                    lojas_[i].Fim.Pedido = TFimDaLoja::PorNos::Parada;
+                filho.PedeParada();
+            }
+            // Nothing else starts: the stores not yet tried stay as they were, and a retry
+            // not yet due keeps its last answer.
+            for (size_t i : fila_)
+                if (!lojas_[i].Tentada())
+                    ++terminadas_;
+            fila_.clear();
+        }
+        if (pedidos >= 2 && !matou) {
+            matou = true;
+            for (auto& [i, filho] : rodando_) {
+                if (lojas_[i].Fim.Pedido != TFimDaLoja::PorNos::TempoEsgotado)
+                    lojas_[i].Fim.Pedido = TFimDaLoja::PorNos::Morta;
+                filho.Mata();
+            }
+        }
+        EncerraAtrasadas();
+        // Those due, taken off the queue first: one that cannot start goes back on it.
+        const auto agora = Relogio::now();
+        std::vector<size_t> vez;
+        for (auto f = fila_.begin(); f != fila_.end() && rodando_.size() + vez.size() <
+                                                             static_cast<size_t>(o_.Simultaneas);) {
+            if (lojas_[*f].NaoAntes <= agora) {
+                vez.push_back(*f);
+                f = fila_.erase(f);
+            } else {
+                ++f;
+            }
+        }
+        for (size_t i : vez)
+            Inicia(i);
+        std::vector<size_t> fim;
+        for (auto& [i, filho] : rodando_)
+            if (filho.Terminou())
+                fim.push_back(i);
+        for (size_t i : fim)
+            Recolhe(i);
+        Progresso(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Progresso(true);
+}
+
+void TRollout::EncerraTodas() {
+    for (auto& [i, filho] : rodando_) {
+        lojas_[i].Fim.Pedido = TFimDaLoja::PorNos::Morta;
+        filho.Mata();
+    }
+    while (!rodando_.empty()) {
+        std::vector<size_t> fim;
+        for (auto& [i, filho] : rodando_)
+            if (filho.Terminou())
+                fim.push_back(i);
+        for (size_t i : fim)
+            Recolhe(i);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    fila_.clear();
+}
+
 int TRollout::Executa() {
     // What every store would refuse is refused once, before any store is tried.
     try {
@@ -312,59 +387,14 @@ int TRollout::Executa() {
 
     for (size_t i = 0; i < lojas_.size(); ++i)
         fila_.push_back(i);
-    {
-        TPedidoParada parada(TPedidoParada::SegundoPedido::Conta);
-        bool matou = false;
-        while (!fila_.empty() || !rodando_.empty()) {
-            const int pedidos = parada.Pedidos();
-            if (pedidos >= 1 && !parando_) {
-                parando_ = true;
-                for (auto& [i, filho] : rodando_) {
-                    if (lojas_[i].Fim.Pedido == TFimDaLoja::PorNos::Nada)
-                        lojas_[i].Fim.Pedido = TFimDaLoja::PorNos::Parada;
-                    filho.PedeParada();
-                }
-                // Nothing else starts: the stores not yet tried stay as they were, and a retry
-                // not yet due keeps its last answer.
-                for (size_t i : fila_)
-                    if (!lojas_[i].Tentada())
-                        ++terminadas_;
-                fila_.clear();
-            }
-            if (pedidos >= 2 && !matou) {
-                matou = true;
-                for (auto& [i, filho] : rodando_) {
-                    if (lojas_[i].Fim.Pedido != TFimDaLoja::PorNos::TempoEsgotado)
-                        lojas_[i].Fim.Pedido = TFimDaLoja::PorNos::Morta;
-                    filho.Mata();
-                }
-            }
-            EncerraAtrasadas();
-            // Those due, taken off the queue first: one that cannot start goes back on it.
-            const auto agora = Relogio::now();
-            std::vector<size_t> vez;
-            for (auto f = fila_.begin();
-                 f != fila_.end() &&
-                 rodando_.size() + vez.size() < static_cast<size_t>(o_.Simultaneas);) {
-                if (lojas_[*f].NaoAntes <= agora) {
-                    vez.push_back(*f);
-                    f = fila_.erase(f);
-                } else {
-                    ++f;
-                }
-            }
-            for (size_t i : vez)
-                Inicia(i);
-            std::vector<size_t> fim;
-            for (auto& [i, filho] : rodando_)
-                if (filho.Terminou())
-                    fim.push_back(i);
-            for (size_t i : fim)
-                Recolhe(i);
-            Progresso(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+    try {
+        Acompanha();
+    } catch (const std::exception& e) {
+        // Whatever went wrong here, the stores still running are ended, each told as ended by
+        // us, and the table is printed all the same.
         Progresso(true);
+        Diz(erros_, std::string("Erro inesperado: ") + e.what());
+        EncerraTodas();
     }
     ApagaPastaDeArquivos(temporaria_);
 
