@@ -77,5 +77,49 @@ TEST_F(SilentLine, AQuietStoreEndsAtItsTimeLimit) {
     }
 }
 
+// In a rollout, a quiet store is one that could not be reached: the others are imported, and it
+// is tried again like any other such store.
+TEST_F(SilentLine, ARolloutGoesOnAndRetriesAQuietStore) {
+    CreateStore("loja_quieta", 11);
+    RefillOfferStore("loja_quieta");
+    fs::create_directories(dir.Path() / "lojas");
+    fs::copy_file(conf, dir.Path() / "lojas" / "perto.conf");
+    fs::copy_file(Conf("quieta.conf", relay.Endereco(), "loja_quieta"),
+                  dir.Path() / "lojas" / "quieta.conf");
+    relay.Silencia(true);
+    const TempDir io;
+    const pid_t pid =
+        Spawn({IMPORTA_CADERNO, File(Misturado), "--nome", "N", "--inicio", "2026-12-10", "--fim",
+               "2026-12-10", "--lojas", (dir.Path() / "lojas").string(), "--relatorios",
+               (dir.Path() / "relatorios").string(), "--tempo-limite", "1", "--tentativas", "2",
+               "--json"},
+              {"", (io.Path() / "saida").string(), (io.Path() / "erros").string()});
+    int status = 0;
+    if (!EsperaAte([&] { return ::waitpid(pid, &status, WNOHANG) == pid; },
+                   std::chrono::seconds(60))) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "the rollout waited on the quiet store";
+    }
+    relay.Silencia(false);
+    EXPECT_EQ(ExitCode(status), 4) << ReadAll(io.Path() / "erros");
+    const auto lojas = ListaJsonEstrita(ReadAll(io.Path() / "saida"), "lojas");
+    ASSERT_TRUE(lojas) << ReadAll(io.Path() / "saida");
+    ASSERT_EQ(lojas->size(), 2u);
+    for (const MembrosJson& loja : *lojas) {
+        if (loja.at("loja") == "quieta") {
+            EXPECT_EQ(loja.at("saida"), "4");
+            EXPECT_EQ(loja.at("tentativas"), "2");
+            EXPECT_NE(loja.at("erro").find("Lost connection"), std::string::npos);
+        } else {
+            EXPECT_EQ(loja.at("saida"), "0");
+            EXPECT_EQ(loja.at("resultado"), "importada");
+        }
+    }
+    EXPECT_EQ(One("select count(*) from cadofertas"), "1");
+    EXPECT_EQ(TestServer::Shared().Scalar("select count(*) from cadofertas", "loja_quieta"), "0");
+    TestServer::Shared().Exec("DROP DATABASE loja_quieta");
+}
+
 } // namespace
 } // namespace importa_caderno_test
