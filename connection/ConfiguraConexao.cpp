@@ -1,5 +1,6 @@
 #include "connection/ConfiguraConexao.h"
 
+#include "connection/Inicio.h"
 #include "db/MyConnection.h"
 
 #include <charconv>
@@ -56,4 +57,5 @@ void TConfiguraConexaoMyDac::Configurar(TMyConnection& conexao, const std::strin
     conexao.SetUsername(usuario);
     conexao.SetPassword(senha);
     conexao.SetLoginPrompt(false);
+    conexao.SetTempoLimite(EsperaDoServidor());
 }

@@ -5,7 +5,23 @@
 #include "connection/util.h"
 #include "db/MyConnection.h"
 
+namespace {
+unsigned& Espera() {
+    static unsigned segundos = 0;
+    return segundos;
+}
+} // namespace
+
+void LimitaEsperaDoServidor(unsigned segundos) {
+    Espera() = segundos;
+}
+
+unsigned EsperaDoServidor() {
+    return Espera();
+}
+
 void ConfiguraConexaoPrincipal(TMyConnection& conexao) {
+    conexao.SetTempoLimite(EsperaDoServidor());
     conexao.SetPort(3306);
     conexao.SetUsername("root");
     conexao.SetPassword(""); // start-up replaces it

@@ -29,9 +29,11 @@ public:
     const TBibliotecaCliente& Biblioteca() const { return *biblioteca_; }
 
     // Opens the server connection; fails with the client library's text, trimmed.
+    // tempoLimite: the longest wait for the server at each step, in seconds; 0 keeps the client
+    // library's defaults.
     void Conecta(const TBibliotecaCliente& biblioteca, const std::string& servidor,
                  const std::string& usuario, const std::string& senha, const std::string& banco,
-                 unsigned porta, const char* charset);
+                 unsigned porta, const char* charset, unsigned tempoLimite);
     void Desconecta() noexcept;
 
     // BEGIN, COMMIT and ROLLBACK on the open connection; a refusal or a lost connection fails
@@ -69,6 +71,11 @@ public:
     void SetLoginPrompt(bool pedir) { loginPrompt_ = pedir; }
     // A client character set to ask for at connect; empty asks for none (the library's default).
     void SetCharset(std::string_view charset) { charset_ = charset; }
+    // The longest wait for the server at any one step (connecting, one statement's answer), in
+    // seconds, from the next connect on; past it the step fails with the client library's text
+    // and the connection is lost. 0, the default, keeps the client library's own limits.
+    void SetTempoLimite(unsigned segundos) { tempoLimite_ = segundos; }
+    unsigned TempoLimite() const { return tempoLimite_; }
     // The client library's file names, for tests that need one that does not exist.
     void SetNomesBiblioteca(std::vector<std::string> nomes) { nomesBiblioteca_ = std::move(nomes); }
 
@@ -98,6 +105,7 @@ private:
     int porta_ = 3306;
     bool loginPrompt_ = true;
     std::string charset_;
+    unsigned tempoLimite_ = 0;
     std::vector<std::string> nomesBiblioteca_;
     TMyTransaction transacao_;
 };

@@ -15,6 +15,7 @@
 #include "platform/Windows1252.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,6 +150,34 @@ std::string CaminhoParaTexto(const std::string& caminho) {
     return caminho;
 }
 
+std::string PastaDoArquivo(const std::string& caminho) {
+    const size_t fim = caminho.find_last_of("\\/:");
+    if (fim == std::string::npos)
+        return ".";
+    // "C:\\x" and "\\x" keep their root; "C:x" is the drive's current folder.
+    if (fim == 0 || caminho[fim] == ':' || (fim == 2 && caminho[1] == ':'))
+        return caminho.substr(0, fim + 1);
+    return caminho.substr(0, fim);
+}
+
+std::string ChaveDeNome(const std::string& nome, bool) {
+    std::string chave = nome;
+    if (!chave.empty())
+        CharUpperBuffA(chave.data(), static_cast<DWORD>(chave.size()));
+    return chave;
+}
+
+bool AceitaArquivoNovo(const std::string& pasta) {
+    const std::string nome =
+        JuntaCaminho(pasta, "~cadofertas-" + std::to_string(GetCurrentProcessId()) + ".tmp");
+    HANDLE h = CreateFileA(nome.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(h);
+    return true;
+}
+
 #else
 
 namespace {
@@ -229,6 +258,32 @@ std::optional<std::vector<std::string>> ArquivosDaPasta(const std::string& pasta
     if (!inteira)
         return std::nullopt;
     return nomes;
+}
+
+std::string PastaDoArquivo(const std::string& caminho) {
+    const size_t fim = caminho.rfind('/');
+    if (fim == std::string::npos)
+        return ".";
+    return fim == 0 ? std::string("/") : caminho.substr(0, fim);
+}
+
+std::string ChaveDeNome(const std::string& nome, bool comCaixa) {
+    std::string chave = nome;
+    if (!comCaixa)
+        for (char& c : chave)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+    return chave;
+}
+
+bool AceitaArquivoNovo(const std::string& pasta) {
+    const std::string nome =
+        JuntaCaminho(pasta, ".~cadofertas-" + std::to_string(::getpid()) + ".tmp");
+    const int d = ::open(nome.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (d < 0)
+        return false;
+    ::close(d);
+    return ::unlink(nome.c_str()) == 0;
 }
 
 std::string PastaTemporaria() {

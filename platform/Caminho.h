@@ -29,6 +29,13 @@ std::string SegueLinks(const std::string& caminho);
 // made.
 std::string CaminhoCompleto(const std::string& nome);
 
+// The folder a file's path names ("." for a bare name).
+std::string PastaDoArquivo(const std::string& caminho);
+// A name or path as the file system compares names: on Windows in one letter case, so that
+// "Loja1.conf" and "loja1.conf" are the same file; elsewhere as it is, but for a name that must
+// not clash on a case-blind share either (ComCaixa false), where ASCII letters are folded too.
+std::string ChaveDeNome(const std::string& nome, bool comCaixa = true);
+
 // The folder and the name joined with the system's separator (none added after one).
 std::string JuntaCaminho(const std::string& pasta, const std::string& nome);
 
@@ -37,6 +44,10 @@ std::string JuntaCaminho(const std::string& pasta, const std::string& nome);
 std::optional<std::vector<std::string>> ArquivosDaPasta(const std::string& pasta);
 // Creates the folder and those missing on the way; whether a folder stands there afterwards.
 bool CriaPastas(const std::string& caminho);
+// Whether a new file can be made in the folder: one is made and removed at once, so that what
+// is answered is what the system allows (permissions, a read-only mount or share, a full quota
+// of files), not what the folder's mode bits say.
+bool AceitaArquivoNovo(const std::string& pasta);
 // The system's folder for temporary files.
 std::string PastaTemporaria();
 // Removes the files directly in the folder, then the folder; nothing is said of what stays.

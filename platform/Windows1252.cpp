@@ -59,22 +59,23 @@ std::string DeUtf8(std::string_view utf8) {
     return saida;
 }
 
-namespace {
-
 void AcrescentaUtf8(char32_t c, std::string& saida) {
     if (c < 0x80) {
         saida += static_cast<char>(c);
     } else if (c < 0x800) {
         saida += static_cast<char>(0xC0 | (c >> 6));
         saida += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         saida += static_cast<char>(0xE0 | (c >> 12));
+        saida += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        saida += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        saida += static_cast<char>(0xF0 | (c >> 18));
+        saida += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         saida += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         saida += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-} // namespace
 
 std::string ParaUtf8(std::string_view cp1252) {
     std::string saida;

@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --target VivuzoriVodizerArizoz visualizador escreve-connection-conf
+cmake --build build --target VivuzoriVodizerArizoz visualizador escreve-connection-conf \
+    importa-caderno
 
 address=${DEMO_ADDRESS:-127.0.0.2}
 password=demo-senha
@@ -27,6 +28,9 @@ printf '%s\n' "$password" | build/app/escreve-connection-conf --pasta build/app 
     --host "$address" --banco loja_demo --usuario leitor --nome 'Loja Demo' --senha-stdin
 
 echo "Demo store on $address:3306 (database loja_demo). Sample offer files: $root/demo/*.csv"
+echo "The same import from another terminal, while the window is open:"
+echo "  cd $root/demo && ../build/app/importa-caderno ofertas-alguns-faltando.csv \\"
+echo "      --nome 'Ofertas da Semana' --inicio 20122026 --fim 24122026"
 cd demo # the report of products not found is written here
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     xvfb-run -a "$root/build/app/VivuzoriVodizerArizoz"

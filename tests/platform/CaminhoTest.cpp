@@ -4,6 +4,7 @@
 #include "platform/BibliotecaDinamica.h"
 #include "platform/Erro.h"
 
+#include "Imutavel.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,33 @@ TEST(Caminho, ListsMakesAndRemovesFolders) {
     ApagaPastaDeArquivos(lojas + "/Relat\xC3\xB3rios");
     EXPECT_FALSE(ExisteAlgo(lojas + "/Relat\xC3\xB3rios"));
     EXPECT_TRUE(ExistePasta(PastaTemporaria()));
+}
+
+// Whether a folder takes a new file is asked of the system itself (root included, whom mode bits
+// do not stop), and nothing is left behind; a report's folder, and names as the file system
+// compares them.
+TEST(Caminho, AFolderTakesANewFileOrNotAndAPathsFolderAndKey) {
+    TempDir pasta;
+    const std::string base = fs::canonical(pasta.Path()).string();
+    EXPECT_TRUE(AceitaArquivoNovo(base));
+    EXPECT_TRUE(fs::is_empty(base)) << "the trial file stayed";
+    EXPECT_FALSE(AceitaArquivoNovo(base + "/nada"));
+    WriteAll(base + "/arquivo", "x");
+    EXPECT_FALSE(AceitaArquivoNovo(base + "/arquivo"));
+    fs::create_directory(base + "/fixa");
+    const Imutavel fixa(base + "/fixa");
+    if (fixa.Pronto()) {
+        EXPECT_FALSE(AceitaArquivoNovo(base + "/fixa"));
+    }
+
+    EXPECT_EQ(PastaDoArquivo("/a/b/Relatorio.txt"), "/a/b");
+    EXPECT_EQ(PastaDoArquivo("/Relatorio.txt"), "/");
+    EXPECT_EQ(PastaDoArquivo("Relatorio.txt"), ".");
+    EXPECT_EQ(PastaDoArquivo("r/Relatorio.txt"), "r");
+    // Letter case tells two files apart here; a name that must not clash on a share is folded.
+    EXPECT_NE(ChaveDeNome("/l/Loja1.conf"), ChaveDeNome("/l/loja1.conf"));
+    EXPECT_EQ(ChaveDeNome("Loja1.txt", false), ChaveDeNome("loja1.TXT", false));
+    EXPECT_NE(ChaveDeNome("Loja1.txt", false), ChaveDeNome("Loja2.txt", false));
 }
 
 TEST(BibliotecaDinamica, LoadsFindsAndUnloadsWithItsOwner) {

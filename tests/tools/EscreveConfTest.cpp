@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "Conf.h"
+#include "Espera.h"
 #include "Process.h"
 #include "TempDir.h"
 #include "connection/ConnectionInfo.h"
@@ -49,8 +51,14 @@ Result RunOnTerminal(const std::vector<std::string>& args, const std::string& ty
     bool sent = false;
     ProgramRun run = ::RunOnTerminal(all, [&](std::string_view shown, int terminal) {
         if (!sent && shown.find("Senha: ") != std::string_view::npos) {
-            // Typed only once the echo is off: the prompt is written before the change.
-            ::usleep(200 * 1000);
+            // Typed only once the echo is off: the prompt is written before the change. The
+            // pseudo-terminal's two ends share one set of modes, read here from ours.
+            const bool silent = EsperaAte([&] {
+                termios modos{};
+                return ::tcgetattr(terminal, &modos) == 0 && !(modos.c_lflag & ECHO);
+            });
+            if (!silent)
+                ADD_FAILURE() << "the echo was never turned off";
             if (::write(terminal, typed.data(), typed.size()) < 0)
                 ADD_FAILURE() << "could not type";
             sent = true;

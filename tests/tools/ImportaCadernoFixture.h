@@ -2,13 +2,14 @@
 // importa-caderno against a real server, as the chain's IT runs it: the store, the usual
 // booklet's command line and the files it imports, for the command's test files.
 #include "Conf.h"
+#include "Imutavel.h"
+#include "JsonEstrito.h"
 #include "LojaOfertas.h"
 #include "Process.h"
 #include "StoreFixture.h"
 #include "TempDir.h"
 #include "TestServer.h"
 #include "connection/FormatoConf.h"
-#include "tools/importa/LeituraJson.h"
 
 #include <gtest/gtest.h>
 
@@ -81,23 +82,20 @@ protected:
 };
 
 // What --json printed: exactly one JSON object, whose "saida" is the exit code.
-inline std::map<std::string, TValorJson> Summary(const ProgramRun& r) {
-    const auto membros = LeObjetoJson(r.Out);
+inline MembrosJson Summary(const ProgramRun& r) {
+    const auto membros = MembrosJsonEstrito(r.Out);
     if (!membros) {
         ADD_FAILURE() << "not one JSON object: " << r.Out;
         return {};
     }
     const auto saida = membros->find("saida");
-    EXPECT_TRUE(saida != membros->end() && saida->second.Texto == std::to_string(r.Code)) << r.Out;
+    EXPECT_TRUE(saida != membros->end() && saida->second == std::to_string(r.Code)) << r.Out;
     return *membros;
 }
 // A member's text; "null" for a null one, "" for a missing one.
-inline std::string Member(const std::map<std::string, TValorJson>& membros,
-                          const std::string& nome) {
+inline std::string Member(const MembrosJson& membros, const std::string& nome) {
     const auto i = membros.find(nome);
-    if (i == membros.end())
-        return "";
-    return i->second.Tipo == TValorJson::Tipo::Nulo ? "null" : i->second.Texto;
+    return i == membros.end() ? "" : i->second;
 }
 
 } // namespace importa_caderno_test

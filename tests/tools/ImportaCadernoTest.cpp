@@ -1,6 +1,7 @@
 // importa-caderno run as the chain's IT runs it, against a real server: what it writes, what
 // the check before an import leaves untouched, each exit code by its cause, the viewer, and
 // hostile names and barcodes.
+#include "Espera.h"
 #include "ImportaCadernoFixture.h"
 
 namespace importa_caderno_test {
@@ -294,21 +295,123 @@ TEST_F(ImportaCadernoTest, ReadsConnectionConfBesideItself) {
     EXPECT_EQ(One("select count(*) from prodcadofertas"), "1");
 }
 
-// Line by line the lines stay written; in one transaction nothing does.
+// A report file that cannot be replaced (its folder takes new files) fails the run at its end:
+// line by line the lines stay written; in one transaction nothing does.
 TEST_F(ImportaCadernoTest, AReportThatCannotBeSavedFailsAfterTheLinesAreWritten) {
-    const std::string semPasta = (dir.Path() / "nao-existe" / "Relatorio.txt").string();
-    const ProgramRun r = Run(File(Misturado), {"--relatorio", semPasta, "--linha-a-linha"});
+    dir.Write("Relatorio.txt", "antigo");
+    const Imutavel fixo(relatorio);
+    if (!fixo.Pronto())
+        GTEST_SKIP() << "the file system takes no immutable flag";
+    const ProgramRun r = Run(File(Misturado), {"--linha-a-linha"});
     EXPECT_EQ(r.Code, 2);
-    EXPECT_NE(r.Err.find(U8(u8"Falha ao gravar o relatório ") + semPasta), std::string::npos)
+    EXPECT_NE(r.Err.find(U8(u8"Falha ao gravar o relatório ") + relatorio), std::string::npos)
         << r.Err;
     EXPECT_EQ(One("select count(*) from prodcadofertas"), "3");
 
     RefillOfferStore(Db);
-    const ProgramRun t = Run(File(Misturado), {"--relatorio", semPasta});
+    const ProgramRun t = Run(File(Misturado));
     EXPECT_EQ(t.Code, 4) << t.Err;
-    EXPECT_NE(t.Err.find(semPasta), std::string::npos) << t.Err;
+    EXPECT_NE(t.Err.find(relatorio), std::string::npos) << t.Err;
     EXPECT_EQ(One("select count(*) from cadofertas"), "0");
     EXPECT_EQ(One("select count(*) from prodcadofertas"), "0");
+}
+
+// A report's folder that is missing or takes no new file is refused before the store is
+// touched: nothing written, code 1.
+TEST_F(ImportaCadernoTest, AReportsFolderThatCannotBeWrittenIsRefusedBeforeTheStore) {
+    fs::create_directories(dir.Path() / "fixa");
+    const Imutavel fixa(dir.Path() / "fixa");
+    if (!fixa.Pronto())
+        GTEST_SKIP() << "the file system takes no immutable flag";
+    for (const fs::path& pasta : {dir.Path() / "nao-existe", dir.Path() / "fixa"}) {
+        relatorio = (pasta / "Relatorio.txt").string();
+        for (const bool verificar : {false, true}) {
+            const ProgramRun r =
+                Run(File(Misturado), verificar ? std::vector<std::string>{"--verificar", "--json"}
+                                               : std::vector<std::string>{"--json"});
+            EXPECT_EQ(r.Code, 1) << pasta;
+            EXPECT_EQ(Member(Summary(r), "erro"),
+                      U8(u8"Não é possível gravar na pasta do relatório \"") + pasta.string() +
+                          "\".")
+                << r.Out;
+            EXPECT_EQ(Member(Summary(r), "loja"), "null") << "the store was reached";
+        }
+    }
+    EXPECT_EQ(One("select count(*) from cadofertas"), "0");
+}
+
+// One import of a booklet into a store at a time. The booklet's row takes two seconds to
+// write, so that an import that did not wait would find no booklet yet and write its own.
+class OneAtATime : public ImportaCadernoTest {
+protected:
+    void SetUp() override {
+        ImportaCadernoTest::SetUp();
+        Devagar("DROP TRIGGER IF EXISTS devagar");
+        Devagar("CREATE TRIGGER devagar BEFORE INSERT ON cadofertas FOR EACH ROW "
+                "SET @espera = SLEEP(2)");
+    }
+    void TearDown() override { Devagar("DROP TRIGGER IF EXISTS devagar"); }
+    void Devagar(const std::string& sql) { TestServer::Shared().Exec(sql, Db); }
+
+    // The command started with the usual booklet and --json; its summary in the folder.
+    pid_t Start(const std::string& arquivo, const std::string& nome,
+                std::vector<std::string> extra) {
+        std::vector<std::string> args = {
+            IMPORTA_CADERNO, arquivo,      "--nome",      "Ofertas da Semana",
+            "--inicio",      "2026-12-10", "--fim",       "24/12/2026",
+            "--conf",        conf,         "--relatorio", (io.Path() / (nome + ".txt")).string(),
+            "--json"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Spawn(args,
+                     {"", (io.Path() / nome).string(), (io.Path() / (nome + ".erros")).string()});
+    }
+    ProgramRun End(pid_t pid, const std::string& nome) {
+        ProgramRun r;
+        r.Code = ExitCode(WaitFor(pid));
+        r.Out = ReadAll(io.Path() / nome);
+        r.Err = ReadAll(io.Path() / (nome + ".erros"));
+        return r;
+    }
+    // Whether the booklet's row is being written now.
+    bool Writing() {
+        return TestServer::Shared().Scalar("select count(*) from information_schema.processlist "
+                                           "where state = 'User sleep'") != "0";
+    }
+
+    TempDir io;
+};
+
+// Two imports of the same booklet into a store at once, as two scheduled jobs would: the second
+// waits for the first to end, finds its booklet and writes nothing. One booklet.
+TEST_F(OneAtATime, TwoImportsOfOneBookletAtOnceMakeOneBooklet) {
+    const std::string arquivo = File(Misturado);
+    const pid_t a = Start(arquivo, "a", {"--pular-se-ja-tem"});
+    const pid_t b = Start(arquivo, "b", {"--pular-se-ja-tem"});
+    const ProgramRun ra = End(a, "a"), rb = End(b, "b");
+    EXPECT_EQ(ra.Code, 0) << ra.Err;
+    EXPECT_EQ(rb.Code, 0) << rb.Err;
+    EXPECT_EQ(One("select count(*) from cadofertas"), "1");
+    EXPECT_EQ(One("select count(*) from prodcadofertas"), "3");
+    // One wrote it, the other found it.
+    const auto sa = Summary(ra), sb = Summary(rb);
+    EXPECT_EQ(Member(sa, "caderno") == "null", Member(sb, "caderno") != "null") << ra.Out << rb.Out;
+    EXPECT_EQ(Member(sa, "ja_tem") == "null", Member(sb, "ja_tem") != "null");
+}
+
+// An import that waits for another of the same booklet longer than its time limit ends without
+// writing anything: unreachable, tried again later, and says why.
+TEST_F(OneAtATime, AnImportKeptWaitingPastItsLimitIsUnreachable) {
+    const std::string arquivo = File(Misturado);
+    const pid_t a = Start(arquivo, "a", {});
+    ASSERT_TRUE(EsperaAte([&] { return Writing(); })) << "the first import never wrote";
+    const ProgramRun rb = End(Start(arquivo, "b", {"--tempo-limite", "1"}), "b");
+    const ProgramRun ra = End(a, "a");
+    EXPECT_EQ(ra.Code, 0) << ra.Err;
+    EXPECT_EQ(rb.Code, 4) << rb.Err;
+    EXPECT_EQ(Member(Summary(rb), "erro"),
+              U8(u8"Outra importação em andamento nesta loja: nada foi gravado."));
+    EXPECT_EQ(Member(Summary(rb), "caderno"), "null");
+    EXPECT_EQ(One("select count(*) from cadofertas"), "1");
 }
 
 // The viewer is started beside the command only with --mostrar: the command and a stand-in

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 #include <filesystem>
 
@@ -114,8 +115,16 @@ private slots:
 
         RefillOfferStore(Db);
         const std::string report = (dir.Path() / "Relatorio.txt").string();
-        const std::vector<std::string> command = ByTheCommand(file, name, promo, report);
+        std::vector<std::string> command = ByTheCommand(file, name, promo, report);
 
+        // The command's one statement of its own: before its first write, the lock that keeps
+        // one import of the booklet into the store at a time.
+        const auto lock = std::find_if(command.begin(), command.end(), [](const std::string& s) {
+            return s.rfind("select get_lock(", 0) == 0;
+        });
+        QVERIFY(lock != command.end());
+        QVERIFY(lock + 1 != command.end() && (lock + 1)->rfind("insert into cadofertas", 0) == 0);
+        command.erase(lock);
         QCOMPARE(Texto(command), Texto(window));
         QVERIFY(window.size() > static_cast<size_t>(lines.size())); // the lookups at least
         QCOMPARE(WithoutReportTime(ReadAll(report)), WithoutReportTime(windowReport));

@@ -4,13 +4,14 @@
 // back, for the rollout's test files.
 #include "Conf.h"
 #include "Espera.h"
+#include "Imutavel.h"
+#include "JsonEstrito.h"
 #include "LojaOfertas.h"
 #include "Process.h"
 #include "StoreFixture.h"
 #include "TempDir.h"
 #include "TestServer.h"
 #include "connection/FormatoConf.h"
-#include "tools/importa/LeituraJson.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
+
+#include <sys/wait.h>
 
 namespace importa_lojas_test {
 
@@ -44,8 +48,24 @@ struct Store {
     int Branch;
 };
 
+// The processes the rollout started and runs now.
+inline std::vector<pid_t> Children(pid_t pid) {
+    std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                       "/children");
+    std::vector<pid_t> children;
+    for (pid_t c; list >> c;)
+        children.push_back(c);
+    return children;
+}
+
 // Each store's entry of the rollout's summary, by its name.
-using Entries = std::map<std::string, std::map<std::string, TValorJson>>;
+using Entries = std::map<std::string, MembrosJson>;
+
+// A member's text; "null" for a null one, "" for a missing one.
+inline std::string Member(const MembrosJson& membros, const std::string& nome) {
+    const auto i = membros.find(nome);
+    return i == membros.end() ? "" : i->second;
+}
 
 class ImportaLojasTest : public testing::Test {
 protected:
@@ -98,15 +118,18 @@ protected:
 
     // The rollout's one JSON object: its code, and each store's entry by its name.
     Entries Summary(const ProgramRun& r) {
-        EXPECT_EQ(r.Out.substr(r.Out.rfind("], \"saida\": ")),
-                  "], \"saida\": " + std::to_string(r.Code) + ", \"erro\": null}\n")
-            << r.Out;
+        const auto todo = MembrosJsonEstrito(r.Out);
+        EXPECT_TRUE(todo) << "not one JSON object: " << r.Out;
+        if (todo) {
+            EXPECT_EQ(Member(*todo, "saida"), std::to_string(r.Code)) << r.Out;
+            EXPECT_EQ(Member(*todo, "erro"), "null") << r.Out;
+        }
         Entries entries;
-        const auto lista = LeListaJson(r.Out, "lojas");
+        const auto lista = ListaJsonEstrita(r.Out, "lojas");
         EXPECT_TRUE(lista) << r.Out;
         if (lista)
             for (const auto& entry : *lista)
-                entries[entry.at("loja").Texto] = entry;
+                entries[entry.at("loja")] = entry;
         return entries;
     }
     static std::string Get(const Entries& e, const std::string& store, const std::string& name) {
@@ -114,7 +137,7 @@ protected:
         const auto i = entry.find(name);
         if (i == entry.end())
             return "";
-        return i->second.Tipo == TValorJson::Tipo::Nulo ? "null" : i->second.Texto;
+        return i->second;
     }
     std::string One(const Store& s, const std::string& sql) { return s.Server->Scalar(sql, Db); }
     // A product link that takes a while, so that a run can be caught in the middle.
@@ -132,6 +155,21 @@ protected:
         for (int i = 1; i <= lines; ++i)
             l.push_back(std::to_string(i) + ";P;2,5;");
         return dir.Write("lento.csv", OfferFile(l));
+    }
+    // Whether a statement of the store sleeps in its trigger now.
+    static bool Sleeping(const Store& s) {
+        return s.Server->Scalar("select count(*) from information_schema.processlist where "
+                                "state = 'User sleep'") != "0";
+    }
+    // Ends the statements asleep in a trigger, whose client is gone, so that the trigger can
+    // be dropped.
+    static void EndSleepers(const Store& s) {
+        std::stringstream ids(s.Server->Scalar(
+            "select coalesce(group_concat(id), '') from information_schema.processlist where "
+            "state = 'User sleep'"));
+        for (std::string id; std::getline(ids, id, ',');)
+            s.Server->Exec("KILL QUERY " + id);
+        EXPECT_TRUE(EsperaAte([&] { return !Sleeping(s); })) << s.Name;
     }
     // Whole lines only: every link with its product's update.
     void ExpectWholeLines(const Store& s) {

@@ -3,6 +3,9 @@
 // summary is printed.
 #include "ImportaLojasFixture.h"
 
+#include <fstream>
+#include <functional>
+
 namespace importa_lojas_test {
 namespace {
 
@@ -37,31 +40,67 @@ TEST_F(ImportaLojasTest, CtrlCStopsEveryRunningStoreBetweenLinesAndStartsNoOther
     EXPECT_NE(r.Out.find(U8(u8"não iniciada")), std::string::npos) << r.Out;
 }
 
-// A second SIGINT ends every running store at once; the summary is still printed.
+// Whether the signal waits, sent to the process and not yet taken by it.
+bool Pending(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("ShdPnd:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+// After a first Ctrl+C (each store asked to stop, each going on with a statement that would not
+// end by itself for a minute), a second signal ends the stores at once: a second SIGINT to the
+// rollout, which ends them itself, or a second SIGTERM to each store (a service manager's, say),
+// whose own command then dies by it. Either way each store failed part-way (2), not stopped,
+// and the summary is still printed.
 TEST_F(ImportaLojasTest, ASecondSignalEndsEveryStoreAtOnce) {
-    for (const Store& s : stores)
-        Slow(s, 300);
-    arquivo = SlowFile(300);
-    const TempDir io;
-    const pid_t pid = Spawn(Args({"--json", "--linha-a-linha"}),
-                            {"", (io.Path() / "saida").string(), (io.Path() / "erros").string()});
-    for (const Store& s : stores)
-        while (One(s, "select count(*) from prodcadofertas") == "0" && ::kill(pid, 0) == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const auto start = std::chrono::steady_clock::now();
-    ::kill(pid, SIGINT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ::kill(pid, SIGINT);
-    ProgramRun r;
-    r.Code = ExitCode(WaitFor(pid));
-    r.Out = ReadAll(io.Path() / "saida");
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
-    const Entries e = Summary(r);
-    EXPECT_EQ(e.size(), 4u);
-    for (const Store& s : stores) {
-        EXPECT_LT(std::stoi(One(s, "select count(*) from prodcadofertas")), 300) << s.Name;
-        const std::string saida = Get(e, s.Name, "saida");
-        EXPECT_TRUE(saida == "2" || saida == "3") << s.Name << ": " << saida;
+    struct Second {
+        const char* how;
+        std::function<void(pid_t)> send;
+        std::string result;
+    };
+    const std::vector<Second> rows = {
+        {"SIGINT to the rollout", [](pid_t pid) { ::kill(pid, SIGINT); },
+         U8(u8"encerrada à força")},
+        {"SIGTERM to each store",
+         [](pid_t pid) {
+             for (pid_t c : Children(pid))
+                 ::kill(c, SIGTERM);
+         },
+         "terminou com o sinal 15"},
+    };
+    for (const Second& second : rows) {
+        SCOPED_TRACE(second.how);
+        for (const Store& s : stores) {
+            RefillOfferStore(*s.Server, Db);
+            s.Server->Exec("DROP TRIGGER IF EXISTS devagar", Db);
+            s.Server->Exec("CREATE TRIGGER devagar AFTER INSERT ON prodcadofertas FOR EACH ROW "
+                           "SET @espera = SLEEP(60)",
+                           Db);
+        }
+        const TempDir io;
+        const pid_t pid = Spawn(
+            Args({"--json"}), {"", (io.Path() / "saida").string(), (io.Path() / "erros").string()});
+        for (const Store& s : stores)
+            ASSERT_TRUE(EsperaAte([&] { return Sleeping(s) || ::kill(pid, 0) != 0; }))
+                << s.Name << " never reached its first link";
+        ::kill(pid, SIGINT);
+        ASSERT_TRUE(EsperaAte([&] { return !Pending(pid, SIGINT); }));
+        second.send(pid);
+        ProgramRun r;
+        r.Code = ExitCode(WaitFor(pid));
+        r.Out = ReadAll(io.Path() / "saida");
+        for (const Store& s : stores)
+            EndSleepers(s);
+        EXPECT_EQ(r.Code, 2) << ReadAll(io.Path() / "erros");
+        const Entries e = Summary(r);
+        EXPECT_EQ(e.size(), 4u);
+        for (const Store& s : stores) {
+            EXPECT_EQ(Get(e, s.Name, "saida"), "2") << s.Name;
+            EXPECT_EQ(Get(e, s.Name, "resultado"), second.result) << s.Name;
+            EXPECT_EQ(Get(e, s.Name, "resumo"), "null") << s.Name;
+        }
     }
 }
 

@@ -276,5 +276,89 @@ TEST_F(ImportaLojasTest, TheCheckOfEveryStoreWritesNothing) {
     }
 }
 
+// A reports' folder where no file can be made is refused before any store is touched.
+TEST_F(ImportaLojasTest, AReportsFolderThatCannotBeWrittenIsRefusedBeforeAnyStore) {
+    fs::create_directories(dir.Path() / "relatorios");
+    const Imutavel fixa(dir.Path() / "relatorios");
+    if (!fixa.Pronto())
+        GTEST_SKIP() << "the file system takes no immutable flag";
+    const ProgramRun r = Run({"--json"});
+    EXPECT_EQ(r.Code, 1) << r.Err;
+    const auto todo = MembrosJsonEstrito(r.Out);
+    ASSERT_TRUE(todo) << r.Out;
+    EXPECT_EQ(Member(*todo, "erro"), U8(u8"Não é possível gravar na pasta dos relatórios \"") +
+                                         (dir.Path() / "relatorios").string() + "\".");
+    for (const Store& s : stores)
+        EXPECT_EQ(One(s, "select count(*) from cadofertas"), "0") << s.Name;
+}
+
+// A store is its .conf file, however its folder is named: the same folder given twice is the
+// same four stores. Two names that differ only in letter case are two stores, whose reports
+// must stay two files where the folder does not tell letter case apart (Windows, a share).
+TEST_F(ImportaLojasTest, StoresAreTheirConfFilesAndLetterCaseKeepsReportsApart) {
+    const Store& other = stores[2];
+    CreateStore(*other.Server, "loja_maiuscula", 14);
+    RefillOfferStore(*other.Server, "loja_maiuscula");
+    ConfValues v;
+    v.DatabaseIP = other.Server->Address();
+    v.Databasename = "loja_maiuscula";
+    v.Usuario = "leitor";
+    v.Senha = TestServer::RootPassword;
+    fs::create_directories(dir.Path() / "mais");
+    dir.Write("mais/GAMA.conf", TextoConnectionConf(v));
+    const ProgramRun r = Run({"--json", "--lojas", (dir.Path() / "lojas" / ".").string(), "--lojas",
+                              (dir.Path() / "mais").string()});
+    other.Server->Exec("DROP DATABASE loja_maiuscula");
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    const Entries e = Summary(r);
+    ASSERT_EQ(e.size(), 5u) << r.Out;
+    const std::string upper = Get(e, "GAMA", "resumo.relatorio");
+    const std::string lower = Get(e, "gama", "resumo.relatorio");
+    EXPECT_EQ(Get(e, "GAMA", "resumo.loja"), "E");
+    EXPECT_EQ(Get(e, "gama", "resumo.loja"), "C");
+    auto folded = [](std::string t) {
+        for (char& c : t)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    EXPECT_NE(folded(upper), folded(lower));
+    EXPECT_TRUE(fs::exists(upper)) << upper;
+    EXPECT_TRUE(fs::exists(lower)) << lower;
+}
+
+// A store whose command hangs where no time limit reaches (here, a stopped process) is ended
+// once it has run past the bound its time limit gives it, and failed part-way; the rollout
+// ends.
+TEST_F(ImportaLojasTest, AStoreThatHangsPastItsBoundIsEnded) {
+    fs::create_directories(dir.Path() / "uma");
+    fs::copy_file(dir.Path() / "lojas" / "alfa.conf", dir.Path() / "uma" / "alfa.conf");
+    const TempDir io;
+    const pid_t pid = Spawn({IMPORTA_CADERNO, dir.Write("um.csv", OfferFile({"789;PAO;9,99;"})),
+                             "--nome", "N", "--inicio", "2026-12-10", "--fim", "2026-12-10",
+                             "--lojas", (dir.Path() / "uma").string(), "--relatorios",
+                             (dir.Path() / "r").string(), "--tempo-limite", "1", "--json"},
+                            {"", (io.Path() / "saida").string(), (io.Path() / "erros").string()});
+    std::vector<pid_t> children;
+    ASSERT_TRUE(EsperaAte([&] { return !(children = Children(pid)).empty(); }));
+    ::kill(children[0], SIGSTOP);
+    int status = 0;
+    const bool ended = EsperaAte([&] { return ::waitpid(pid, &status, WNOHANG) == pid; },
+                                 std::chrono::seconds(60));
+    if (!ended) {
+        ::kill(children[0], SIGKILL);
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "the rollout waited on the stopped store";
+    }
+    ProgramRun r;
+    r.Code = ExitCode(status);
+    r.Out = ReadAll(io.Path() / "saida");
+    EXPECT_EQ(r.Code, 2) << ReadAll(io.Path() / "erros");
+    const Entries e = Summary(r);
+    // One line and a second each: five waits before the first line and one for it.
+    EXPECT_EQ(Get(e, "alfa", "resultado"), U8(u8"encerrada após 6 s"));
+    EXPECT_EQ(Get(e, "alfa", "saida"), "2");
+}
+
 } // namespace
 } // namespace importa_lojas_test

@@ -33,6 +33,8 @@ TEST_P(Dates, ReadsIsoAndTheUsersShortFormAndRefusesImpossibleOnes) {
         } catch (const EErro& e) {
             EXPECT_NE(e.Message().find(std::string("\"") + row.text + "\""), std::string::npos)
                 << e.Message();
+            EXPECT_NE(e.Message().find(", aaaa-mm-dd ou ddmmaaaa."), std::string::npos)
+                << e.Message();
         }
     } else {
         EXPECT_EQ(LeData("--inicio", row.text, formato), row.expected) << row.text;
@@ -52,7 +54,26 @@ INSTANTIATE_TEST_SUITE_P(Rows, Dates,
                                          DateRow{"10/12/2026 ", "dd/MM/yyyy", DataZero},
                                          DateRow{"10-12-2026", "dd/MM/yyyy", DataZero},
                                          DateRow{"", "dd/MM/yyyy", DataZero},
-                                         DateRow{"00/12/2026", "dd/MM/yyyy", DataZero}));
+                                         DateRow{"00/12/2026", "dd/MM/yyyy", DataZero},
+                                         // The eight digits typed in the window's date box.
+                                         DateRow{"20122026", "dd/MM/yyyy", {2026, 12, 20}},
+                                         DateRow{"29022024", "MM.dd.yy", {2024, 2, 29}},
+                                         DateRow{"29022026", "dd/MM/yyyy", DataZero},
+                                         DateRow{"2012202", "dd/MM/yyyy", DataZero},
+                                         DateRow{"201220260", "dd/MM/yyyy", DataZero}));
+
+// The refusal names the forms as a Brazilian writes them.
+TEST(DatesRefused, TheFormsAreNamedAsTheClerkReadsThem) {
+    try {
+        LeData("--fim", "32/12/2026", TFormatSettings::BrasilPadrao());
+        FAIL();
+    } catch (const EErro& e) {
+        EXPECT_EQ(e.Message(),
+                  "A data de --fim \"32/12/2026\" n\xE3o \xE9 v\xE1lida: use dd/mm/aaaa, "
+                  "aaaa-mm-dd ou ddmmaaaa.\nUse --help para ver as op\xE7\xF5"
+                  "es.");
+    }
+}
 
 TOpcoesImporta Le(std::vector<std::string> args) {
     return LeOpcoesImporta(args, TFormatSettings::BrasilPadrao());
@@ -69,6 +90,11 @@ TEST(Options, TheUsualLineAndItsDefaults) {
     EXPECT_FALSE(o.Verificar || o.Mostrar || o.Json);
     EXPECT_EQ(o.Relatorio, "Relatorio.txt");
     EXPECT_EQ(o.Conf, "");
+    EXPECT_EQ(o.TempoLimite, 120);
+    EXPECT_EQ(Le({"o.csv", "--nome", "N", "--inicio", "2026-12-10", "--fim", "2026-12-10",
+                  "--tempo-limite", "2"})
+                  .TempoLimite,
+              2);
 }
 
 TEST(Options, SwitchesAndAFileNamedLikeAnOption) {
@@ -197,8 +223,22 @@ TEST(Summary, ReadBackAsTheRolloutReadsIt) {
     EXPECT_EQ(m->at("saida").Texto, "2");
     EXPECT_EQ(m->at("erro").Texto, *r.Erro);
     for (const char* torto :
-         {"", "{", "{\"a\": }", "{\"a\": 1} x", "[1]", "{\"a\" 1}", "{\"a\": \"\\u00\"}"})
+         {"", "{", "{\"a\": }", "{\"a\": 1} x", "[1]", "{\"a\" 1}", "{\"a\": \"\\u00\"}",
+          "{\"a\": -}", "{\"a\": 01}", "{\"a\": 1.}", "{\"a\": 1e}", "{\"a\": +1}", "{\"a\": .5}",
+          "{\"a\": 1-2}", "{\"a\": \"\\x\"}", "{\"a\": \"\x01\"}", "{\"a\": \"\\ud800\"}",
+          "{\"a\": \"\\udc00\\ud800\"}", "{\"a\": 1}\v"})
         EXPECT_FALSE(LeObjetoJson(torto)) << torto;
+    // Numbers by JSON's grammar; only a whole one within 64 bits is an integer.
+    const auto n = LeObjetoJson("{\"a\": -0, \"b\": 1e5, \"c\": 2.50E-3, \"d\": -12, "
+                                "\"e\": \"\\ud83d\\ude00\\u00e7\"}");
+    ASSERT_TRUE(n);
+    EXPECT_EQ(InteiroJson(n->at("a")), 0);
+    EXPECT_EQ(InteiroJson(n->at("b")), std::nullopt);
+    EXPECT_EQ(n->at("b").Texto, "1e5");
+    EXPECT_EQ(InteiroJson(n->at("c")), std::nullopt);
+    EXPECT_EQ(InteiroJson(n->at("d")), -12);
+    EXPECT_EQ(InteiroJson(n->at("e")), std::nullopt);
+    EXPECT_EQ(n->at("e").Texto, "\xF0\x9F\x98\x80\xC3\xA7");
 }
 
 // The rollout's array of stores, each object read whole, braces and brackets inside strings
@@ -253,6 +293,8 @@ TEST(Options, EmptyPathsAndCountsOutOfRangeAreRefused) {
         {{"--lojas", "l", "--relatorio", "r.txt"},
          "--relatorio n\xE3o vale com --lojas: use --relatorios PASTA."},
         {{"--lojas", "l", "--mostrar"}, "--mostrar n\xE3o vale com --lojas."},
+        {{"--tempo-limite", "0"},
+         "O valor de --tempo-limite \"0\" n\xE3o \xE9 um n\xFAmero de 1 a 86400."},
     };
     for (const auto& [mais, message] : rows) {
         std::vector<std::string> args = base;
@@ -283,7 +325,8 @@ TEST(Help, TheHelpTheManualPageAndTheReadmeNameEveryOptionAndCode) {
     for (const char* opcao :
          {"--nome", "--inicio", "--fim", "--sem-preco-promocional", "--verificar", "--relatorio",
           "--conf", "--pular-se-ja-tem", "--mostrar", "--json", "--lojas", "--simultaneas",
-          "--relatorios", "--importar-de-novo", "--tentativas", "--linha-a-linha"}) {
+          "--relatorios", "--importar-de-novo", "--tentativas", "--tempo-limite",
+          "--linha-a-linha"}) {
         EXPECT_NE(ajuda.find(std::string("  ") + opcao + " "), std::string::npos) << opcao;
         EXPECT_NE(pagina.find(roff(opcao)), std::string::npos) << opcao;
         EXPECT_NE(readme.find(opcao), std::string::npos) << opcao;

@@ -305,6 +305,27 @@ TEST_F(PastaAcentuada, PathsAreCheckedMadeFullAndShownAsWritten) {
 
 // Started in a folder that is no place for the user's files, the program works in the user's
 // Documents; anywhere else, where it was started.
+// A folder takes a new file or not as the system answers; a report's folder; names compared in
+// one letter case, as Windows compares them.
+TEST(Caminho, AFolderTakesANewFileOrNotAndAPathsFolderAndKey) {
+    TempDir pasta;
+    const std::string base = pasta.Path().string();
+    EXPECT_TRUE(AceitaArquivoNovo(base));
+    EXPECT_TRUE(fs::is_empty(pasta.Path())) << "the trial file stayed";
+    EXPECT_FALSE(AceitaArquivoNovo(base + "\\nada"));
+    WriteAll(pasta.Path() / "arquivo", "x");
+    EXPECT_FALSE(AceitaArquivoNovo(base + "\\arquivo"));
+
+    EXPECT_EQ(PastaDoArquivo("C:\\Ofertas\\Relatorio.txt"), "C:\\Ofertas");
+    EXPECT_EQ(PastaDoArquivo("C:\\Relatorio.txt"), "C:\\");
+    EXPECT_EQ(PastaDoArquivo("C:Relatorio.txt"), "C:");
+    EXPECT_EQ(PastaDoArquivo("r/Relatorio.txt"), "r");
+    EXPECT_EQ(PastaDoArquivo("Relatorio.txt"), ".");
+    EXPECT_EQ(ChaveDeNome("C:\\Lojas\\Loja1.conf"), ChaveDeNome("c:\\lojas\\LOJA1.CONF"));
+    EXPECT_EQ(ChaveDeNome("Jundia\xED.conf"), ChaveDeNome("JUNDIA\xCD.conf"));
+    EXPECT_NE(ChaveDeNome("Loja1.conf"), ChaveDeNome("Loja2.conf"));
+}
+
 TEST(PastaDeTrabalho, TheUsersDocumentsForTheProgramsOwnFolderAndTheSystemsFolders) {
     auto conhecida = [](REFKNOWNFOLDERID id) {
         PWSTR p = nullptr;

@@ -24,22 +24,34 @@
 #include <optional>
 #include <ostream>
 
+void Diz(std::ostream& erros, const std::string& texto) {
+    erros << "importa-caderno: " << TextoParaConsole(texto) << '\n' << std::flush;
+}
+
+std::string NaoGravaNaPasta(const std::string& qual, const std::string& pasta) {
+    return "N\xE3o \xE9 poss\xEDvel gravar na pasta " + qual + " \"" + ArgumentoParaTexto(pasta) +
+           "\".";
+}
+
 namespace {
 
 using Etapa = TAndamentoImportacao::Etapa;
 
-// The connection settings and the identification are read once a run of the program; they are
-// let go when the command ends, so that a caller in the same process starts afresh.
+// The connection settings and the identification are read once a run of the program, and the
+// time limit holds for its connections; all is let go when the command ends, so that a caller
+// in the same process starts afresh.
 struct TSessaoConexao {
+    explicit TSessaoConexao(int tempoLimite) {
+        LimitaEsperaDoServidor(static_cast<unsigned>(tempoLimite));
+    }
     ~TSessaoConexao() {
         TIdentificacaoServidor::Liberar();
         TConnectionInfo::Liberar();
+        LimitaEsperaDoServidor(0);
     }
+    TSessaoConexao(const TSessaoConexao&) = delete;
+    TSessaoConexao& operator=(const TSessaoConexao&) = delete;
 };
-
-void Diz(std::ostream& erros, const std::string& texto) {
-    erros << "importa-caderno: " << TextoParaConsole(texto) << '\n' << std::flush;
-}
 
 // The lines as the window's file choice loads them; a file that is not there is left to the
 // run's own check, which names it as the window does.
@@ -110,6 +122,29 @@ std::optional<TResumoImporta::TJaTem> JaTemCaderno(TMyQuery& consulta, const TOp
     return tem;
 }
 
+// One import of a booklet into a store at a time: a lock on the store's server, named after the
+// booklet's name and dates and the store's database (one server may hold several stores),
+// hashed to fit the server's 64 characters. The connection holds it until it closes, when the
+// store is done. Waits up to the time limit, a little less, so that the server answers before
+// the connection gives up on it; false when another import held it all that time.
+bool TomaVezNaLoja(TMyQuery& consulta, const TOpcoesImporta& o) {
+    TMyConnection& conexao = consulta.Connection();
+    const std::string espera =
+        o.TempoLimite >= 2 ? std::to_string(o.TempoLimite - 1) : std::string("0.5");
+    consulta.SetSQL("select get_lock(concat(\"cadofertas \", sha1(concat_ws(char(10), database(), "
+                    "\"" +
+                    conexao.EscapaTextoAspasDuplas(Trim(o.Nome)) + "\", \"" +
+                    o.Inicio.ParaAAAAMMDD() + "\", \"" + o.Fim.ParaAAAAMMDD() + "\"))), " + espera +
+                    ")");
+    consulta.Open();
+    const bool nula = consulta.IsEmpty() || consulta.Fields(0).IsNull();
+    const bool tem = !nula && consulta.Fields(0).AsInteger() == 1;
+    consulta.Close();
+    if (nula)
+        throw EErro("O servidor n\xE3o deu a vez para a importa\xE7\xE3o.");
+    return tem;
+}
+
 // An end before the run could start: the code and what is said of it.
 struct ESaida {
     int Codigo;
@@ -168,9 +203,13 @@ int TComando::Termina(int codigo, const std::string& mensagem) {
 }
 
 int TComando::Executa(const TFormatSettings& formato) {
-    TSessaoConexao sessao;
+    TSessaoConexao sessao(o_.TempoLimite);
     resumo_.Arquivo = CaminhoParaUtf8(o_.Arquivo);
     resumo_.Verificacao = o_.Verificar;
+    // A Ctrl+C or SIGTERM from here on is a request to stop, taken before the booklet is written
+    // or between two lines; a second one ends the program at once.
+    TPedidoParada parada;
+    janela_.VigiaParada(&parada);
     // Refused before anything is tried: the settings' file, the report's path, the offer file
     // and the inputs the run would refuse (with the run's own messages).
     try {
@@ -178,6 +217,8 @@ int TComando::Executa(const TFormatSettings& formato) {
         if (ExistePasta(o_.Relatorio))
             throw EErro("O relat\xF3rio \"" + ArgumentoParaTexto(o_.Relatorio) +
                         "\" \xE9 uma pasta, n\xE3o um arquivo.");
+        if (const std::string pasta = PastaDoArquivo(o_.Relatorio); !AceitaArquivoNovo(pasta))
+            throw EErro(NaoGravaNaPasta("do relat\xF3rio", pasta));
         CarregaArquivo(o_.Arquivo, janela_);
         resumo_.Linhas = janela_.Linhas.empty() ? 0 : janela_.Linhas.size() - 1;
         if (!EntradasDaImportacao(janela_)) {
@@ -191,13 +232,16 @@ int TComando::Executa(const TFormatSettings& formato) {
     } catch (const EErro& e) {
         return Termina(SaidaRecusada, e.Message());
     }
-
-    // From here on, a Ctrl+C or SIGTERM is a request to stop, taken between two steps.
-    TPedidoParada parada;
-    janela_.VigiaParada(&parada);
+    const auto paradaAntes = [&] {
+        resumo_.Parado = true;
+        return Termina(SaidaParada, "Interrompido antes de gravar o caderno: nada foi gravado.");
+    };
+    if (parada.Pedido())
+        return paradaAntes();
 
     // The window's data module: the same connection, settings and handles. A store that cannot
-    // be reached, refuses the login or whose identification fails has nothing written: 4.
+    // be reached, refuses the login, whose identification fails, that does not answer in time
+    // or where another import of this booklet runs has nothing written: 4.
     TMyConnection conexao;
     ConfiguraConexaoPrincipal(conexao);
     std::string codLoja;
@@ -212,6 +256,17 @@ int TComando::Executa(const TFormatSettings& formato) {
     TMyQuery qTemp("QTemp", conexao);
     TMyQuery qProd("QProd", conexao);
 
+    // One import of this booklet into the store at a time, from before the question below to
+    // the end; a check writes nothing and takes no turn.
+    if (!o_.Verificar) {
+        try {
+            if (!TomaVezNaLoja(qTemp, o_))
+                return Termina(SaidaInacessivel,
+                               "Outra importa\xE7\xE3o em andamento nesta loja: nada foi gravado.");
+        } catch (const EErro& e) {
+            return Termina(SaidaInacessivel, e.Message());
+        }
+    }
     // A booklet of this name and dates already there is never doubled: the set-based run
     // completes it, the window's run leaves it alone.
     if (!o_.ImportarDeNovo) {
@@ -228,10 +283,8 @@ int TComando::Executa(const TFormatSettings& formato) {
             return SaidaConcluida;
         }
     }
-    if (parada.Pedido()) {
-        resumo_.Parado = true;
-        return Termina(SaidaParada, "Interrompido antes de gravar o caderno: nada foi gravado.");
-    }
+    if (parada.Pedido())
+        return paradaAntes();
 
     TContextoImportacao ctx{qTemp, qProd, codLoja, formato};
     ctx.NomeRelatorio = o_.Relatorio;

@@ -14,6 +14,11 @@ inline constexpr int SaidaParada = 3;   // stopped by Ctrl+C or SIGTERM, between
 // was written; worth trying again later.
 inline constexpr int SaidaInacessivel = 4;
 
+// A message of the command on standard error, in the console's text.
+void Diz(std::ostream& erros, const std::string& texto);
+// The refusal of a folder where no file can be made (qual: "dos relatórios", ...).
+std::string NaoGravaNaPasta(const std::string& qual, const std::string& pasta);
+
 // The whole command, for one store or, with --lojas, for many. Ctrl+C and SIGTERM stop the run
 // between two lines (before the inputs are checked they end the program as usual); progresso:
 // whether standard error is a terminal, where the progress line is drawn. With --json, one

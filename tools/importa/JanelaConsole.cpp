@@ -2,6 +2,7 @@
 
 #include "platform/Console.h"
 #include "platform/PedidoParada.h"
+#include "tools/importa/ImportaCaderno.h"
 
 #include <ostream>
 
@@ -29,13 +30,13 @@ void TJanelaConsole::Mensagem(const std::string& texto) {
     if (segura_)
         seguras_.push_back(texto);
     else
-        erros_ << "importa-caderno: " << TextoParaConsole(texto) << '\n' << std::flush;
+        Diz(erros_, texto);
 }
 
 void TJanelaConsole::LiberaMensagens() {
     segura_ = false;
     for (const std::string& texto : seguras_)
-        erros_ << "importa-caderno: " << TextoParaConsole(texto) << '\n' << std::flush;
+        Diz(erros_, texto);
     seguras_.clear();
 }
 

@@ -1,6 +1,9 @@
 #include "tools/importa/LeituraJson.h"
 
+#include "platform/Windows1252.h"
+
 #include <cctype>
+#include <charconv>
 
 namespace {
 
@@ -39,7 +42,8 @@ public:
 
 private:
     void Brancos() {
-        while (pos_ < t_.size() && std::isspace(static_cast<unsigned char>(t_[pos_])))
+        while (pos_ < t_.size() &&
+               std::string_view(" \t\n\r").find(t_[pos_]) != std::string_view::npos)
             ++pos_;
     }
     bool Le(char c) {
@@ -56,17 +60,33 @@ private:
         pos_ += p.size();
         return true;
     }
-    static void Utf8(unsigned codigo, std::string& s) {
-        if (codigo < 0x80) {
-            s += static_cast<char>(codigo);
-        } else if (codigo < 0x800) {
-            s += static_cast<char>(0xC0 | (codigo >> 6));
-            s += static_cast<char>(0x80 | (codigo & 0x3F));
-        } else {
-            s += static_cast<char>(0xE0 | (codigo >> 12));
-            s += static_cast<char>(0x80 | ((codigo >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (codigo & 0x3F));
+    // Four hexadecimal digits of a \\u escape.
+    bool Hex4(unsigned& codigo) {
+        if (pos_ + 4 > t_.size())
+            return false;
+        codigo = 0;
+        for (int i = 0; i < 4; ++i) {
+            const auto h = static_cast<unsigned char>(t_[pos_++]);
+            if (!std::isxdigit(h))
+                return false;
+            codigo = codigo * 16 +
+                     static_cast<unsigned>(std::isdigit(h) ? h - '0' : std::tolower(h) - 'a' + 10);
         }
+        return true;
+    }
+    // A \\u escape, a surrogate pair as one character; a lone surrogate is malformed.
+    bool Unicode(std::string& s) {
+        unsigned codigo = 0;
+        if (!Hex4(codigo) || (codigo >= 0xDC00 && codigo <= 0xDFFF))
+            return false;
+        if (codigo >= 0xD800 && codigo <= 0xDBFF) {
+            unsigned baixo = 0;
+            if (!Palavra("\\u") || !Hex4(baixo) || baixo < 0xDC00 || baixo > 0xDFFF)
+                return false;
+            codigo = 0x10000 + ((codigo - 0xD800) << 10) + (baixo - 0xDC00);
+        }
+        AcrescentaUtf8(static_cast<char32_t>(codigo), s);
+        return true;
     }
     bool Texto(std::string& s) {
         if (!Le('"'))
@@ -75,6 +95,8 @@ private:
             const char c = t_[pos_++];
             if (c == '"')
                 return true;
+            if (static_cast<unsigned char>(c) < 0x20)
+                return false; // a control character stands only escaped
             if (c != '\\') {
                 s += c;
                 continue;
@@ -98,27 +120,46 @@ private:
             case 'f':
                 s += '\f';
                 break;
-            case 'u': {
-                if (pos_ + 4 > t_.size())
-                    return false;
-                unsigned codigo = 0;
-                for (int i = 0; i < 4; ++i) {
-                    const char h = t_[pos_++];
-                    if (!std::isxdigit(static_cast<unsigned char>(h)))
-                        return false;
-                    codigo = codigo * 16 +
-                             static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(h))
-                                                       ? h - '0'
-                                                       : (std::tolower(h) - 'a' + 10));
-                }
-                Utf8(codigo, s);
+            case '"':
+            case '\\':
+            case '/':
+                s += e;
                 break;
-            }
+            case 'u':
+                if (!Unicode(s))
+                    return false;
+                break;
             default:
-                s += e; // \" \\ \/
+                return false;
             }
         }
         return false;
+    }
+    // Digits from the position on; whether there was at least one.
+    bool Digitos() {
+        const size_t inicio = pos_;
+        while (pos_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[pos_])))
+            ++pos_;
+        return pos_ > inicio;
+    }
+    // A number by JSON's grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+    bool Numero() {
+        Palavra("-");
+        if (Palavra("0")) {
+            if (pos_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[pos_])))
+                return false;
+        } else if (!Digitos()) {
+            return false;
+        }
+        if (Palavra(".") && !Digitos())
+            return false;
+        if (Palavra("e") || Palavra("E")) {
+            if (!Palavra("+"))
+                Palavra("-");
+            if (!Digitos())
+                return false;
+        }
+        return true;
     }
     bool Valor(TValorJson& v) {
         Brancos();
@@ -140,11 +181,7 @@ private:
                 return true;
             }
         const size_t inicio = pos_;
-        while (pos_ < t_.size() &&
-               (std::isdigit(static_cast<unsigned char>(t_[pos_])) ||
-                std::string_view("+-.eE").find(t_[pos_]) != std::string_view::npos))
-            ++pos_;
-        if (pos_ == inicio)
+        if (!Numero())
             return false;
         v.Tipo = TValorJson::Tipo::Numero;
         v.Texto = t_.substr(inicio, pos_ - inicio);
@@ -156,6 +193,17 @@ private:
 };
 
 } // namespace
+
+std::optional<long long> InteiroJson(const TValorJson& valor) {
+    if (valor.Tipo != TValorJson::Tipo::Numero)
+        return std::nullopt;
+    long long n = 0;
+    const char* fim = valor.Texto.data() + valor.Texto.size();
+    const auto [p, erro] = std::from_chars(valor.Texto.data(), fim, n);
+    if (erro != std::errc() || p != fim)
+        return std::nullopt;
+    return n;
+}
 
 std::optional<std::map<std::string, TValorJson>> LeObjetoJson(std::string_view texto) {
     std::map<std::string, TValorJson> membros;

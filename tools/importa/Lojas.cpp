@@ -29,10 +29,6 @@ namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-void Diz(std::ostream& erros, const std::string& texto) {
-    erros << "importa-caderno: " << TextoParaConsole(texto) << '\n' << std::flush;
-}
-
 // What a store's command wrote into one of its files; nothing when it cannot be read.
 std::string Le(const std::string& arquivo) {
     try {
@@ -66,6 +62,15 @@ private:
     std::vector<std::string> Argumentos(const TLoja& l) const;
     void Inicia(size_t i);
     void Recolhe(size_t i);
+    // The try is over: the store is tried again later (a 4, while tries are left and no stop
+    // was asked for) or done.
+    void Encerra(size_t i);
+    // Ends the stores that ran past their time.
+    void EncerraAtrasadas();
+    // Starts the stores, watches them and gathers their ends until none is left to try.
+    void Acompanha();
+    // Ends every store still running at once and gathers its end.
+    void EncerraTodas();
     void Progresso(bool fim);
     // Refused before any store was tried.
     int Recusa(const std::string& mensagem);
@@ -83,6 +88,8 @@ private:
     std::map<size_t, TFilho> rodando_;
     std::map<size_t, Relogio::time_point> inicios_;
     std::deque<size_t> fila_;
+    bool parando_ = false;    // a stop was asked for: no store is tried again
+    double limiteDaLoja_ = 0; // the seconds a store's try may take
     Relogio::time_point inicio_ = Relogio::now();
     size_t terminadas_ = 0;
     unsigned long long linhas_ = 0; // data lines the ended stores went through
@@ -101,7 +108,9 @@ int TRollout::Recusa(const std::string& mensagem) {
 }
 
 void TRollout::ListaLojas() {
+    // By name, for the table's order; each file once, however its folder was named.
     std::map<std::string, std::string> porNome;
+    std::map<std::string, std::string> porArquivo;
     for (const std::string& pasta : o_.Lojas) {
         if (!ExistePasta(pasta))
             throw EErro("A pasta de lojas \"" + ArgumentoParaTexto(pasta) + "\" n\xE3o existe.");
@@ -116,6 +125,8 @@ void TRollout::ListaLojas() {
             if (nome.empty())
                 continue;
             const std::string conf = JuntaCaminho(pasta, arquivo);
+            if (!porArquivo.emplace(ChaveDeNome(CaminhoCompleto(conf)), conf).second)
+                continue; // the same file through another spelling of its folder
             auto [onde, nova] = porNome.emplace(nome, conf);
             if (!nova)
                 throw EErro("Duas lojas com o mesmo nome \"" + ArgumentoParaTexto(nome) +
@@ -125,19 +136,36 @@ void TRollout::ListaLojas() {
     }
     if (porNome.empty())
         throw EErro("Nenhum arquivo .conf nas pastas de lojas.");
+    // Names that differ only in letter case are two stores, whose reports must not be one file
+    // where the folder's file system (Windows', a share) does not tell letter case apart.
+    std::map<std::string, int> relatorios;
     for (const auto& [nome, conf] : porNome) {
         TLoja l;
         l.Nome = nome;
         l.Conf = conf;
-        l.Relatorio = JuntaCaminho(o_.Relatorios, nome + ".txt");
+        std::string arquivo = nome;
+        for (int n = 1; !relatorios.emplace(ChaveDeNome(arquivo + ".txt", false), n).second;)
+            arquivo = nome + "-" + std::to_string(++n);
+        l.Relatorio = JuntaCaminho(o_.Relatorios, arquivo + ".txt");
+        l.Limite = limiteDaLoja_;
         lojas_.push_back(std::move(l));
     }
 }
 
 std::vector<std::string> TRollout::Argumentos(const TLoja& l) const {
-    std::vector<std::string> a = {"--nome",      o_.NomeArgumento, "--inicio", o_.InicioArgumento,
-                                  "--fim",       o_.FimArgumento,  "--conf",   l.Conf,
-                                  "--relatorio", l.Relatorio,      "--json"};
+    std::vector<std::string> a = {"--nome",
+                                  o_.NomeArgumento,
+                                  "--inicio",
+                                  o_.InicioArgumento,
+                                  "--fim",
+                                  o_.FimArgumento,
+                                  "--conf",
+                                  l.Conf,
+                                  "--relatorio",
+                                  l.Relatorio,
+                                  "--json",
+                                  "--tempo-limite",
+                                  std::to_string(o_.TempoLimite)};
     if (!o_.Promocao)
         a.push_back("--sem-preco-promocional");
     if (o_.Verificar)
@@ -154,23 +182,28 @@ std::vector<std::string> TRollout::Argumentos(const TLoja& l) const {
 void TRollout::Inicia(size_t i) {
     TLoja& l = lojas_[i];
     ++l.Tentativas;
+    l.Fim = TFimDaLoja{};
+    l.Json.clear();
+    l.Resumo.reset();
+    l.Segundos = 0;
     const std::string base = Base(i);
     try {
         rodando_.emplace(i, TFilho::Inicia(CaminhoDoExecutavel(), Argumentos(l), base + ".saida",
                                            base + ".erros"));
         inicios_[i] = Relogio::now();
+        l.Fim.Comeco = TFimDaLoja::Inicio::Iniciou;
     } catch (const EErro& e) {
-        // Not started at all: said as its command would have, nothing written.
-        l.Codigo = SaidaFalhou;
+        // Its program could not be started: nothing was written, so it is tried again.
+        l.Fim.Comeco = TFimDaLoja::Inicio::NaoIniciou;
         l.Erros = e.Message();
-        ++terminadas_;
+        Encerra(i);
     }
 }
 
 void TRollout::Recolhe(size_t i) {
     TLoja& l = lojas_[i];
     TFilho& filho = rodando_.at(i);
-    l.Codigo = *filho.Terminou();
+    l.Fim.Codigo = *filho.Terminou();
     l.Uso = filho.Uso();
     l.Segundos = std::chrono::duration<double>(Relogio::now() - inicios_[i]).count();
     rodando_.erase(i);
@@ -178,19 +211,28 @@ void TRollout::Recolhe(size_t i) {
     l.Json = Le(base + ".saida");
     l.Erros = Le(base + ".erros");
     l.Resumo = LeObjetoJson(l.Json);
-    if (!l.Resumo)
+    l.Fim.Resposta = RespostaDoResumo(l.Resumo);
+    if (DesfechoDaLoja(l.Fim).Motivo != TMotivo::Resposta) {
+        // Nothing a summary says is believed when it does not tell how the store ended.
+        l.Resumo.reset();
         l.Json.clear();
+    }
     while (!l.Json.empty() && (l.Json.back() == '\n' || l.Json.back() == '\r'))
         l.Json.pop_back();
-    const bool deNovo =
-        *l.Codigo == SaidaInacessivel && l.Resumo && l.Tentativas < o_.Tentativas && !l.Parada;
+    Encerra(i);
+}
+
+void TRollout::Encerra(size_t i) {
+    TLoja& l = lojas_[i];
+    const bool deNovo = Desfecho(l) == SaidaInacessivel && l.Tentativas < o_.Tentativas &&
+                        l.Fim.Pedido == TFimDaLoja::PorNos::Nada && !parando_;
     if (deNovo) {
         // After the others, and after a pause that grows with each try.
         l.NaoAntes = Relogio::now() + PausaEntreTentativas * l.Tentativas;
         fila_.push_back(i);
     } else {
         ++terminadas_;
-        linhas_ += std::stoull(l.Campo("processadas").value_or("0"));
+        linhas_ += static_cast<unsigned long long>(std::max(0LL, l.Numero("processadas")));
     }
     if (terminal_) {
         Progresso(true);
@@ -200,6 +242,18 @@ void TRollout::Recolhe(size_t i) {
             linha += ", nova tentativa em " +
                      std::to_string((PausaEntreTentativas * l.Tentativas).count()) + " s";
         erros_ << TextoParaConsole(linha) << '\n' << std::flush;
+    }
+}
+
+void TRollout::EncerraAtrasadas() {
+    const auto agora = Relogio::now();
+    for (auto& [i, filho] : rodando_) {
+        TLoja& l = lojas_[i];
+        if (l.Fim.Pedido == TFimDaLoja::PorNos::Nada &&
+            std::chrono::duration<double>(agora - inicios_[i]).count() > l.Limite) {
+            l.Fim.Pedido = TFimDaLoja::PorNos::TempoEsgotado;
+            filho.Mata();
+        }
     }
 }
 
@@ -228,6 +282,77 @@ void TRollout::Progresso(bool apaga) {
     largura_ = linha.size();
 }
 
+void TRollout::Acompanha() {
+    TPedidoParada parada(TPedidoParada::SegundoPedido::Conta);
+    bool matou = false;
+    while (!fila_.empty() || !rodando_.empty()) {
+        const int pedidos = parada.Pedidos();
+        if (pedidos >= 1 && !parando_) {
+            parando_ = true;
+            for (auto& [i, filho] : rodando_) {
+                if (lojas_[i].Fim.Pedido == TFimDaLoja::PorNos::Nada)
+                    lojas_[i].Fim.Pedido = TFimDaLoja::PorNos::Parada;
+                filho.PedeParada();
+            }
+            // Nothing else starts: the stores not yet tried stay as they were, and a retry
+            // not yet due keeps its last answer.
+            for (size_t i : fila_)
+                if (!lojas_[i].Tentada())
+                    ++terminadas_;
+            fila_.clear();
+        }
+        if (pedidos >= 2 && !matou) {
+            matou = true;
+            for (auto& [i, filho] : rodando_) {
+                if (lojas_[i].Fim.Pedido != TFimDaLoja::PorNos::TempoEsgotado)
+                    lojas_[i].Fim.Pedido = TFimDaLoja::PorNos::Morta;
+                filho.Mata();
+            }
+        }
+        EncerraAtrasadas();
+        // Those due, taken off the queue first: one that cannot start goes back on it.
+        const auto agora = Relogio::now();
+        std::vector<size_t> vez;
+        for (auto f = fila_.begin(); f != fila_.end() && rodando_.size() + vez.size() <
+                                                             static_cast<size_t>(o_.Simultaneas);) {
+            if (lojas_[*f].NaoAntes <= agora) {
+                vez.push_back(*f);
+                f = fila_.erase(f);
+            } else {
+                ++f;
+            }
+        }
+        for (size_t i : vez)
+            Inicia(i);
+        std::vector<size_t> fim;
+        for (auto& [i, filho] : rodando_)
+            if (filho.Terminou())
+                fim.push_back(i);
+        for (size_t i : fim)
+            Recolhe(i);
+        Progresso(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Progresso(true);
+}
+
+void TRollout::EncerraTodas() {
+    for (auto& [i, filho] : rodando_) {
+        lojas_[i].Fim.Pedido = TFimDaLoja::PorNos::Morta;
+        filho.Mata();
+    }
+    while (!rodando_.empty()) {
+        std::vector<size_t> fim;
+        for (auto& [i, filho] : rodando_)
+            if (filho.Terminou())
+                fim.push_back(i);
+        for (size_t i : fim)
+            Recolhe(i);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    fila_.clear();
+}
+
 int TRollout::Executa() {
     // What every store would refuse is refused once, before any store is tried.
     try {
@@ -236,10 +361,13 @@ int TRollout::Executa() {
             CarregaLinhas(o_.Arquivo, janela.Linhas);
         if (!EntradasDaImportacao(janela))
             return Recusa(janela.UltimaMensagem());
+        limiteDaLoja_ = LimiteDaLoja(o_.TempoLimite, janela.Linhas.size() - 1); // not empty here
         ListaLojas();
         if (!CriaPastas(o_.Relatorios))
             throw EErro("N\xE3o foi poss\xEDvel criar a pasta dos relat\xF3rios \"" +
                         ArgumentoParaTexto(o_.Relatorios) + "\".");
+        if (!AceitaArquivoNovo(o_.Relatorios))
+            throw EErro(NaoGravaNaPasta("dos relat\xF3rios", o_.Relatorios));
         temporaria_.emplace("importa-caderno-");
     } catch (const EAbort&) {
         return Recusa(""); // told already; the summary still says so
@@ -251,52 +379,14 @@ int TRollout::Executa() {
 
     for (size_t i = 0; i < lojas_.size(); ++i)
         fila_.push_back(i);
-    {
-        TPedidoParada parada(TPedidoParada::SegundoPedido::Conta);
-        bool parou = false, matou = false;
-        while (!fila_.empty() || !rodando_.empty()) {
-            const int pedidos = parada.Pedidos();
-            if (pedidos >= 1 && !parou) {
-                parou = true;
-                for (auto& [i, filho] : rodando_) {
-                    lojas_[i].Parada = true;
-                    filho.PedeParada();
-                }
-                // Nothing else starts: the stores not yet tried stay as they were, and a retry
-                // not yet due keeps its last answer.
-                for (size_t i : fila_)
-                    if (!lojas_[i].Codigo)
-                        ++terminadas_;
-                fila_.clear();
-            }
-            if (pedidos >= 2 && !matou) {
-                matou = true;
-                for (auto& [i, filho] : rodando_) {
-                    lojas_[i].Morta = true;
-                    filho.Mata();
-                }
-            }
-            const auto agora = Relogio::now();
-            for (auto f = fila_.begin();
-                 f != fila_.end() && rodando_.size() < static_cast<size_t>(o_.Simultaneas);) {
-                if (lojas_[*f].NaoAntes <= agora) {
-                    const size_t i = *f;
-                    f = fila_.erase(f);
-                    Inicia(i);
-                } else {
-                    ++f;
-                }
-            }
-            std::vector<size_t> fim;
-            for (auto& [i, filho] : rodando_)
-                if (filho.Terminou())
-                    fim.push_back(i);
-            for (size_t i : fim)
-                Recolhe(i);
-            Progresso(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+    try {
+        Acompanha();
+    } catch (const std::exception& e) {
+        // Whatever went wrong here, the stores still running are ended, each told as ended by
+        // us, and the table is printed all the same.
         Progresso(true);
+        Diz(erros_, std::string("Erro inesperado: ") + e.what());
+        EncerraTodas();
     }
     temporaria_.reset();
 

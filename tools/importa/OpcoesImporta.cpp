@@ -109,14 +109,24 @@ bool Eh(const std::string& arg, std::string_view opcao) {
 
 } // namespace
 
+// A date pattern as a Brazilian reads it: dd/mm/aaaa for dd/MM/yyyy.
+std::string PadraoParaLeitor(std::string_view padrao) {
+    std::string t;
+    for (char c : padrao)
+        t += c == 'M' ? 'm' : c == 'y' ? 'a' : c;
+    return t;
+}
+
 TData LeData(std::string_view opcao, std::string_view texto, const TFormatSettings& formato) {
     TData data;
     if ((PeloPadrao(texto, "yyyy-MM-dd", data) && texto.size() == 10) ||
+        (PeloPadrao(texto, "ddMMyyyy", data) && texto.size() == 8) ||
         PeloPadrao(texto, formato.ShortDateFormat, data))
         if (data.Valida())
             return data;
     Uso("A data de " + std::string(opcao) + " \"" + ArgumentoParaTexto(texto) +
-        "\" não é válida: use AAAA-MM-DD ou " + formato.ShortDateFormat + ".");
+        "\" n\xE3o \xE9 v\xE1lida: use " + PadraoParaLeitor(formato.ShortDateFormat) +
+        ", aaaa-mm-dd ou ddmmaaaa.");
 }
 
 TOpcoesImporta LeOpcoesImporta(const std::vector<std::string>& args,
@@ -151,6 +161,8 @@ TOpcoesImporta LeOpcoesImporta(const std::vector<std::string>& args,
             o.Lojas.push_back(NaoVazio(args, i, "--lojas"));
         } else if (Eh(a, "--simultaneas")) {
             o.Simultaneas = Inteiro(args, i, "--simultaneas", 1, 256);
+        } else if (Eh(a, "--tempo-limite")) {
+            o.TempoLimite = Inteiro(args, i, "--tempo-limite", 1, 86400);
         } else if (Eh(a, "--tentativas")) {
             o.Tentativas = Inteiro(args, i, "--tentativas", 1, 100);
         } else if (a == "--importar-de-novo") {
@@ -229,7 +241,8 @@ std::string TextoAjudaImporta() {
            "se ele está completo, não grava nada. Rodar de novo é sempre seguro.\n"
            "\n"
            "  --nome NOME               nome do caderno de ofertas\n"
-           "  --inicio DATA             início da promoção (AAAA-MM-DD ou dd/mm/aaaa)\n"
+           "  --inicio DATA             início da promoção (dd/mm/aaaa, aaaa-mm-dd ou\n"
+           "                            ddmmaaaa)\n"
            "  --fim DATA                término da promoção\n"
            "  --sem-preco-promocional   não atualiza o preço promocional dos produtos\n"
            "  --verificar               só confere: lista os produtos que a loja não tem,\n"
@@ -242,6 +255,9 @@ std::string TextoAjudaImporta() {
            "                            um gravado por si, sem transação; um caderno que a\n"
            "                            loja já tem não é tocado\n"
            "  --pular-se-ja-tem         aceito por compatibilidade: é o que sempre se faz\n"
+           "  --tempo-limite SEGUNDOS   o máximo que espera pelo servidor da loja em cada\n"
+           "                            passo: conectar, cada comando, outra importação do\n"
+           "                            mesmo caderno na mesma loja (120)\n"
            "  --mostrar                 abre o relatório no visualizador\n"
            "  --json                    escreve um objeto JSON na saída padrão, com \"saida\"\n"
            "                            (o código de saída) e \"erro\" (a mensagem), qualquer\n"
@@ -259,11 +275,13 @@ std::string TextoAjudaImporta() {
            "Códigos de saída: 0 concluído (ou conferido, ou a loja já tinha o caderno\n"
            "completo); 1 recusado antes de gravar qualquer coisa (uso incorreto, arquivo,\n"
            "datas, nome, um preço inválido, --conf ou --relatorio vazio ou que não é um\n"
-           "arquivo); 2 falha no meio sem transação (tabelas MyISAM ou --linha-a-linha: o\n"
-           "que foi gravado fica; a mensagem diz em que linha; rodar de novo completa) ou\n"
-           "falha ao escrever na saída padrão; 3 interrompido por Ctrl+C ou SIGTERM (numa\n"
-           "transação, nada fica gravado); 4 nada foi gravado, tente de novo: a loja não foi\n"
-           "alcançada, recusou o acesso, sua identificação falhou, ou a conexão caiu e a\n"
+           "arquivo, pasta do relatório onde não se pode gravar); 2 falha no meio sem\n"
+           "transação (tabelas MyISAM ou --linha-a-linha: o que foi gravado fica; a mensagem\n"
+           "diz em que linha; rodar de novo completa) ou falha ao escrever na saída padrão;\n"
+           "3 interrompido por Ctrl+C ou SIGTERM (numa transação, nada fica gravado);\n"
+           "4 nada foi gravado, tente de novo: a loja não foi alcançada, recusou o acesso,\n"
+           "sua identificação falhou, não respondeu dentro de --tempo-limite, outra\n"
+           "importação do mesmo caderno estava em andamento nela, ou a conexão caiu e a\n"
            "transação foi desfeita.\n"
            "Com --lojas: 2 se alguma loja falhou no meio; senão 4 se alguma continuou\n"
            "inacessível; senão 3 se interrompido; 1 se recusado antes de qualquer loja;\n"

@@ -20,6 +20,9 @@ struct TOpcoesImporta {
     bool Ajuda = false;
     std::string Relatorio = "Relatorio.txt";
     std::string Conf; // empty: connection.conf beside the program
+    // The longest wait for the store's server at any one step (connecting, one statement, the
+    // other import of the same booklet into the same store), in seconds.
+    int TempoLimite = 120;
     // Accepted for the scripts written before it became what every run does: a store that
     // already holds the booklet (same name and dates) is not given a second one.
     bool PularSeJaTem = false;
@@ -49,8 +52,9 @@ bool PedeJson(const std::vector<std::string>& argumentos);
 TOpcoesImporta LeOpcoesImporta(const std::vector<std::string>& argumentos,
                                const TFormatSettings& formato);
 
-// AAAA-MM-DD, or the user's short date form (dd/MM/yyyy in Brazil); an impossible date is an
-// EErro naming the option and the text.
+// AAAA-MM-DD, the user's short date form (dd/MM/yyyy in Brazil) or the eight digits a clerk
+// types in the window's date box (ddmmaaaa); an impossible date is an EErro naming the option,
+// the text and the forms taken.
 TData LeData(std::string_view opcao, std::string_view texto, const TFormatSettings& formato);
 
 // --help, in the system's text.

@@ -8,35 +8,61 @@
 #include <algorithm>
 #include <cstdio>
 
+TDesfecho DesfechoDaLoja(const TFimDaLoja& f) {
+    using Inicio = TFimDaLoja::Inicio;
+    using PorNos = TFimDaLoja::PorNos;
+    if (f.Comeco == Inicio::NaoTentada)
+        return {SaidaParada, TMotivo::NaoTentada};
+    if (f.Comeco == Inicio::NaoIniciou)
+        return {SaidaInacessivel, TMotivo::NaoIniciou};
+    const int c = f.Codigo;
+    // A summary that says how it ended, even from a store that ended just before we ended it.
+    if (f.Resposta && *f.Resposta == c && c >= SaidaConcluida && c <= SaidaInacessivel)
+        return {c, TMotivo::Resposta};
+    if (f.Pedido == PorNos::Morta)
+        return {SaidaFalhou, TMotivo::Morta};
+    if (f.Pedido == PorNos::TempoEsgotado)
+        return {SaidaFalhou, TMotivo::TempoEsgotado};
+    // Ended by a signal (a second SIGTERM while it wrote, a crash), or, on Windows, by an
+    // exception or a Ctrl+Break it did not take (NTSTATUS codes read negative).
+    if (c < 0 || c > 128)
+        return {SaidaFalhou, TMotivo::Sinal};
+    if (c <= SaidaInacessivel)
+        return {SaidaFalhou, TMotivo::Malformada}; // a code of ours without its summary
+    return {SaidaFalhou, TMotivo::Codigo};
+}
+
+std::optional<int>
+RespostaDoResumo(const std::optional<std::map<std::string, TValorJson>>& resumo) {
+    if (!resumo)
+        return std::nullopt;
+    for (const auto& [nome, valor] : *resumo)
+        if (valor.Tipo == TValorJson::Tipo::Numero && !InteiroJson(valor))
+            return std::nullopt;
+    const auto saida = resumo->find("saida");
+    if (saida == resumo->end())
+        return std::nullopt;
+    const auto n = InteiroJson(saida->second);
+    if (!n || *n < SaidaConcluida || *n > SaidaInacessivel)
+        return std::nullopt;
+    return static_cast<int>(*n);
+}
+
+int Desfecho(const TLoja& l) {
+    return DesfechoDaLoja(l.Fim).Codigo;
+}
+
 namespace {
 
-// The end of a command asked to stop before it watched for a stop (before it checked its
-// inputs): SIGTERM's default action, or Ctrl+Break's on Windows (STATUS_CONTROL_C_EXIT).
-bool PararSemVigia(int codigo) {
-    return codigo == 128 + 15 || codigo == static_cast<int>(0xC000013AU);
+std::string Tentativas(int n) {
+    return std::to_string(n) + (n == 1 ? " tentativa" : " tentativas");
 }
 
-} // namespace
-
-// The store's outcome for the rollout's code: its command's, or what its end says of it.
-int Desfecho(const TLoja& l) {
-    if (!l.Codigo)
-        return SaidaParada; // never started: a stop came first
-    const int c = *l.Codigo;
-    if (c >= 0 && c <= 4 && (l.Resumo || c == SaidaRecusada))
-        return c;
-    if (l.Parada && !l.Morta && PararSemVigia(c))
-        return SaidaParada; // stopped before its command watched for it: nothing written
-    return SaidaFalhou;     // a crash or a kill: what it wrote is unknown
-}
-
-// The result column: short, in the system's text.
-std::string Resultado(const TLoja& l, bool verificar) {
+// The result of a store whose summary tells it.
+std::string PelaResposta(const TLoja& l, bool verificar) {
     const std::string caderno = l.Campo("caderno").value_or("");
-    if (!l.Codigo)
-        return "n\xE3o iniciada";
-    const int c = *l.Codigo;
-    if (c == SaidaConcluida && l.Resumo) {
+    switch (l.Fim.Codigo) {
+    case SaidaConcluida:
         if (auto n = l.Campo("ja_tem.caderno"))
             return "j\xE1 tem o caderno " + *n + " (" + l.Campo("ja_tem.produtos").value_or("?") +
                    " produtos)";
@@ -44,36 +70,53 @@ std::string Resultado(const TLoja& l, bool verificar) {
             return (verificar ? "completaria o caderno " : "completado: caderno ") + *n + " (+" +
                    l.Campo("completado.ligacoes").value_or("?") + " produtos)";
         return verificar ? "verificada" : "importada";
-    }
-    if (c == SaidaRecusada)
+    case SaidaRecusada:
         return "recusada";
-    const bool desfeita = l.Campo("transacao") == "true"; // its writes were undone
-    if (c == SaidaInacessivel && l.Resumo && desfeita)
-        return "falhou, nada gravado (" + std::to_string(l.Tentativas) +
-               (l.Tentativas == 1 ? " tentativa)" : " tentativas)");
-    if (c == SaidaParada && l.Resumo && desfeita)
-        return "interrompida, nada gravado";
-    if (c == SaidaInacessivel && l.Resumo)
-        return "inacess\xEDvel (" + std::to_string(l.Tentativas) +
-               (l.Tentativas == 1 ? " tentativa)" : " tentativas)");
-    if (c == SaidaParada && l.Resumo) {
+    case SaidaInacessivel:
+        if (l.Campo("transacao") == "true") // its writes were undone
+            return "falhou, nada gravado (" + Tentativas(l.Tentativas) + ")";
+        return "inacess\xEDvel (" + Tentativas(l.Tentativas) + ")";
+    case SaidaParada:
+        if (l.Campo("transacao") == "true")
+            return "interrompida, nada gravado";
         if (caderno.empty())
             return "interrompida antes do caderno";
-        return "interrompida ap\xF3s a linha " +
-               std::to_string(std::stoll(l.Campo("processadas").value_or("0")) + 1);
-    }
-    if (c == SaidaFalhou && l.Resumo) {
+        return "interrompida ap\xF3s a linha " + std::to_string(l.Numero("processadas") + 1);
+    default:
         if (auto linha = l.Campo("linha"))
             return "falhou na linha " + *linha;
         return caderno.empty() ? "falhou no caderno" : "falhou no relat\xF3rio";
     }
-    if (l.Morta)
+}
+
+} // namespace
+
+// The result column: short, in the system's text.
+std::string Resultado(const TLoja& l, bool verificar) {
+    const int c = l.Fim.Codigo;
+    switch (DesfechoDaLoja(l.Fim).Motivo) {
+    case TMotivo::Resposta:
+        return PelaResposta(l, verificar);
+    case TMotivo::NaoTentada:
+        return "n\xE3o iniciada";
+    case TMotivo::NaoIniciou:
+        return "n\xE3o p\xF4"
+               "de ser iniciada (" +
+               Tentativas(l.Tentativas) + ")";
+    case TMotivo::Morta:
         return "encerrada \xE0 for\xE7"
                "a";
-    if (l.Parada && PararSemVigia(c))
-        return "interrompida antes do caderno";
-    if (c > 128)
-        return "terminou com o sinal " + std::to_string(c - 128);
+    case TMotivo::TempoEsgotado:
+        return "encerrada ap\xF3s " + Decimal(l.Limite, 0) + " s";
+    case TMotivo::Malformada:
+        return "resposta malformada";
+    case TMotivo::Sinal:
+        if (c > 128)
+            return "terminou com o sinal " + std::to_string(c - 128);
+        break;
+    case TMotivo::Codigo:
+        break;
+    }
     return "terminou com o c\xF3"
            "digo " +
            std::to_string(c);
@@ -83,7 +126,7 @@ std::string Resultado(const TLoja& l, bool verificar) {
 std::optional<std::string> ErroDaLoja(const TLoja& l) {
     if (auto e = l.Campo("erro"))
         return DeUtf8(*e);
-    if (l.Codigo && !l.Resumo) {
+    if (l.Tentada() && !l.Resumo) {
         std::string t = ArgumentoParaTexto(l.Erros);
         while (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
             t.pop_back();
@@ -140,7 +183,7 @@ std::string TabelaDasLojas(const std::vector<TLoja>& lojas, bool verificar) {
              l.Campo("filial").value_or(""), Resultado(l, verificar),
              l.Campo("encontrados").value_or(""), l.Campo("nao_encontrados").value_or(""),
              l.Campo("caderno").value_or(l.Campo("ja_tem.caderno").value_or("")),
-             l.Codigo ? Decimal(l.Segundos, 1) : "", DeUtf8(l.Campo("relatorio").value_or(""))});
+             l.Tentada() ? Decimal(l.Segundos, 1) : "", DeUtf8(l.Campo("relatorio").value_or(""))});
     }
     std::vector<size_t> larguras(titulos.size());
     for (size_t c = 0; c < titulos.size(); ++c) {
@@ -191,7 +234,7 @@ std::string JsonDasLojas(const TOpcoesImporta& o, const std::vector<TLoja>& loja
         const auto erro = ErroDaLoja(l);
         t += std::string(i ? ", " : "") + "{\"loja\": " + TextoJson(CaminhoParaUtf8(l.Nome)) +
              ", \"conf\": " + TextoJson(CaminhoParaUtf8(l.Conf)) +
-             ", \"saida\": " + (l.Codigo ? std::to_string(Desfecho(l)) : "null") +
+             ", \"saida\": " + (l.Tentada() ? std::to_string(Desfecho(l)) : "null") +
              ", \"resultado\": " + TextoJson(ParaUtf8(Resultado(l, o.Verificar))) +
              ", \"tentativas\": " + std::to_string(l.Tentativas) +
              ", \"segundos\": " + Decimal(l.Segundos, 3) +

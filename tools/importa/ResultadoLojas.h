@@ -12,6 +12,46 @@
 #include <string>
 #include <vector>
 
+// How a store's command ended, as the rollout saw it.
+struct TFimDaLoja {
+    enum class Inicio { NaoTentada, NaoIniciou, Iniciou };
+    // What the rollout did to it: nothing, asked it to stop (the first Ctrl+C), ended it at once
+    // (the second), or ended it for running past the store's time.
+    enum class PorNos { Nada, Parada, Morta, TempoEsgotado };
+    Inicio Comeco = Inicio::NaoTentada;
+    int Codigo = 0; // its exit code: 128 + n for signal n on POSIX, the process's code on Windows
+    PorNos Pedido = PorNos::Nada;
+    std::optional<int> Resposta; // "saida" of the summary it printed, when that was well-formed
+};
+
+// Why a store has its outcome: its own summary, or what the rollout saw instead.
+enum class TMotivo {
+    Resposta,
+    NaoTentada,
+    NaoIniciou,
+    Morta,
+    TempoEsgotado,
+    Malformada,
+    Sinal,
+    Codigo
+};
+
+struct TDesfecho {
+    int Codigo; // as a one-store exit code
+    TMotivo Motivo;
+};
+
+// The store's outcome. Its summary is believed only when it is well-formed and says the code
+// the process ended with; nothing else a store does or prints decides more. A store never
+// tried was stopped (3); one whose program could not be started wrote nothing (4, tried again);
+// any end that leaves what it wrote unknown (ended by us, by a signal, a crash, an answer that
+// is no summary) failed part-way (2).
+TDesfecho DesfechoDaLoja(const TFimDaLoja& fim);
+
+// The "saida" of a store's summary when every number it holds is a whole one; nullopt for a
+// summary that is none (so that nothing it says is believed).
+std::optional<int> RespostaDoResumo(const std::optional<std::map<std::string, TValorJson>>& resumo);
+
 // One store of the rollout.
 struct TLoja {
     std::string Nome;      // the .conf file's name without ".conf", as the file system has it
@@ -19,15 +59,15 @@ struct TLoja {
     std::string Relatorio; // the report's path, as the system takes it
     int Tentativas = 0;
     std::chrono::steady_clock::time_point NaoAntes{};
-    std::optional<int> Codigo; // of its last try; none while it was never started
-    bool Parada = false;       // asked to stop (the first Ctrl+C)
-    bool Morta = false;        // ended at once (the second)
-    double Segundos = 0;       // its last try's
+    TFimDaLoja Fim;      // of its last try
+    double Segundos = 0; // its last try's
+    double Limite = 0;   // the seconds a try may take before the rollout ends it
     TUsoDoFilho Uso;
     std::string Json;                                        // its command's summary, as written
-    std::optional<std::map<std::string, TValorJson>> Resumo; // ... and as read
+    std::optional<std::map<std::string, TValorJson>> Resumo; // ... and as read, when well-formed
     std::string Erros; // what its command said on standard error
 
+    bool Tentada() const { return Fim.Comeco != TFimDaLoja::Inicio::NaoTentada; }
     // A member of the summary; nullopt when there is none or it is null.
     std::optional<std::string> Campo(const std::string& nome) const {
         if (!Resumo)
@@ -37,10 +77,16 @@ struct TLoja {
             return std::nullopt;
         return i->second.Texto;
     }
+    // A whole-number member of the summary; 0 when there is none.
+    long long Numero(const std::string& nome) const {
+        if (!Resumo)
+            return 0;
+        auto i = Resumo->find(nome);
+        return i == Resumo->end() ? 0 : InteiroJson(i->second).value_or(0);
+    }
 };
 
-// The store's outcome, as a one-store exit code: its command's, or what its end says of it (a
-// crash or a kill is a failure part-way: what it wrote is unknown).
+// The store's outcome as a one-store exit code.
 int Desfecho(const TLoja& loja);
 // The result column: short, in the system's text.
 std::string Resultado(const TLoja& loja, bool verificar);
