@@ -1,5 +1,6 @@
 #include "viewer/PaginasRelatorio.h"
 
+#include "platform/Texto.h"
 #include "ui/Texto1252.h"
 
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <system_error>
 
 EFalhaVisualizador::EFalhaVisualizador(QString mensagem, int codigoSaida)
     : mensagem_(std::move(mensagem)), utf8_(mensagem_.toStdString()), codigo_(codigoSaida) {}
