@@ -100,6 +100,14 @@ const std::vector<CasoLinha>& CasosLinha() {
              worksheet_set_row_opt(p.Aba(), r, LXW_DEF_ROW_HEIGHT, nullptr, &oculta);
          },
          "7891000100110;LEITE, 1 L;45E-1;", TLinhaOferta{"7891000100110", "LEITE, 1 L", 45000}},
+        {"a date is the number it is stored as",
+         [](TPlanilhaTeste& p, lxw_row_t r) {
+             Numero(p, r, 0, 7891000100134);
+             lxw_datetime dia{2026, 3, 2, 0, 0, 0};
+             worksheet_write_datetime(p.Aba(), r, 1, &dia, p.FormatoNumero("dd/mm/yyyy"));
+             Numero(p, r, 2, 1.5);
+         },
+         "7891000100134;46083;15E-1;", TLinhaOferta{"7891000100134", "46083", 15000}},
         {"a row left out gives an empty line", [](TPlanilhaTeste&, lxw_row_t) {}, "", std::nullopt},
         {"text price that is no number",
          [](TPlanilhaTeste& p, lxw_row_t r) {
