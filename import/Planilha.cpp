@@ -197,6 +197,7 @@ private:
         if (numero <= ultimaLinha_ || numero > UltimaLinha)
             Danificada();
         vaziasPendentes_ += static_cast<std::size_t>(numero - ultimaLinha_ - 1);
+        cabecalho_ = linhas_.empty() && vaziasPendentes_ == 0;
         ultimaLinha_ = numero;
         ultimaColuna_ = -1;
         for (auto& c : celulas_)
@@ -255,7 +256,7 @@ private:
         } else {
             celula.clear();
         }
-        if (coluna_ == Preco) {
+        if (coluna_ == Preco && !cabecalho_) {
             if (celula.find(';') != std::string::npos)
                 throw EErro(MensagensPlanilha::PontoEVirgula(NomeCelula()));
         } else {
@@ -284,6 +285,7 @@ private:
     TLinhasArquivo& linhas_;
     bool emDados_ = false;
     long ultimaLinha_ = 0;
+    bool cabecalho_ = false; // the open row is the heading, whose content is never looked at
     std::size_t vaziasPendentes_ = 0; // empty rows not yet known to come before a product
     std::array<std::string, Colunas> celulas_;
     long ultimaColuna_ = -1;

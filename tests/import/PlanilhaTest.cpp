@@ -127,7 +127,7 @@ TEST(CarregaPlanilha, FirstSheetRowByRowGivesTheLinesOfTheBooklet) {
     const std::string arquivo = (pasta.Path() / "caderno.xlsx").string();
     {
         TPlanilhaTeste p(arquivo);
-        p.Linha(0, {Utf8(u8"Código"), Utf8(u8"Descrição"), Utf8(u8"Preço")});
+        p.Linha(0, {Utf8(u8"Código"), Utf8(u8"Descrição"), Utf8(u8"Preço; R$")});
         lxw_row_t r = 1;
         for (const auto& c : CasosLinha())
             c.escreve(p, r++);
@@ -143,7 +143,7 @@ TEST(CarregaPlanilha, FirstSheetRowByRowGivesTheLinesOfTheBooklet) {
     const TLinhasArquivo linhas = Carrega(arquivo);
     ASSERT_EQ(linhas.size(), CasosLinha().size() + 1);
     EXPECT_EQ(linhas[0], "C\xF3"
-                         "digo;Descri\xE7\xE3o;Pre\xE7o;");
+                         "digo;Descri\xE7\xE3o;Pre\xE7o, R$;");
     for (std::size_t i = 0; i < CasosLinha().size(); ++i) {
         const CasoLinha& caso = CasosLinha()[i];
         SCOPED_TRACE(caso.nome);
