@@ -69,6 +69,16 @@ private:
     void Fecha(std::string_view) override {}
 };
 
+// Excel holds at most 32,767 characters in a cell, each at most 4 bytes of UTF-8: a longer text
+// is no workbook's, and is not gathered.
+constexpr std::size_t MaiorTexto = 32767 * 4;
+
+void AcrescentaTexto(std::string& texto, std::string_view parte) {
+    if (texto.size() + parte.size() > MaiorTexto)
+        Danificada();
+    texto.append(parte);
+}
+
 // The text of a string item (<si> of the shared strings, <is> of a cell): its <t>, directly or
 // in rich-text runs, leaving out the phonetic guides (<rPh>) of East Asian text.
 class TTextoDeItem {
@@ -87,7 +97,7 @@ public:
     }
     void Texto(std::string_view t) {
         if (emT_ > 0 && emGuia_ == 0)
-            texto_.append(t);
+            AcrescentaTexto(texto_, t);
     }
     std::string& Utf8() { return texto_; }
     void Limpa() {
@@ -101,9 +111,13 @@ private:
     int emGuia_ = 0;
 };
 
+// Shared strings past this many are refused as too big: three times the rows a sheet can have,
+// more than any booklet's workbook holds, and their list then stays within some 25 MB.
+constexpr std::size_t MaisTextos = std::size_t{3} << 20;
+
 class TLeitorTextos : public TLeitorXml {
 public:
-    std::vector<std::string> Textos; // Windows-1252
+    TLinhasArquivo Textos; // Windows-1252, kept in one block as lines are
 
 private:
     void Abre(std::string_view nome, const char**) override {
@@ -116,6 +130,8 @@ private:
     }
     void Fecha(std::string_view nome) override {
         if (nome == "si" && emItem_) {
+            if (Textos.size() == MaisTextos)
+                throw EErro(std::string(MensagensPlanilha::GrandeDemais));
             Textos.push_back(DeUtf8(item_.Utf8()));
             emItem_ = false;
         } else if (emItem_) {
@@ -136,7 +152,7 @@ constexpr long UltimaLinha = 1048576;
 // The first worksheet, row by row, into lines.
 class TLeitorAba : public TLeitorXml {
 public:
-    TLeitorAba(const std::vector<std::string>& textos, TLinhasArquivo& linhas)
+    TLeitorAba(const TLinhasArquivo& textos, TLinhasArquivo& linhas)
         : textos_(textos), linhas_(linhas) {}
 
 private:
@@ -181,7 +197,7 @@ private:
         if (coluna_ >= Colunas)
             return;
         if (emValor_)
-            valor_.append(t);
+            AcrescentaTexto(valor_, t);
         else if (emTextoNaCelula_)
             textoNaCelula_.Texto(t);
     }
@@ -246,7 +262,7 @@ private:
             if (erro != std::errc() || fim != valor_.data() + valor_.size() ||
                 indice >= textos_.size())
                 Danificada();
-            celula = textos_[indice];
+            celula.assign(textos_[indice]);
         } else if (tipo_ == "inlineStr") {
             celula = DeUtf8(textoNaCelula_.Utf8());
         } else if (tipo_ == "str" || tipo_ == "e" || tipo_ == "b" || tipo_ == "d") {
@@ -281,7 +297,7 @@ private:
         linhas_.FechaLinha();
     }
 
-    const std::vector<std::string>& textos_;
+    const TLinhasArquivo& textos_;
     TLinhasArquivo& linhas_;
     bool emDados_ = false;
     long ultimaLinha_ = 0;

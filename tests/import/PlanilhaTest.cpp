@@ -275,6 +275,13 @@ const std::vector<CasoRecusa>& CasosRecusa() {
         {"rows out of order",
          ComFolha(R"(<row r="2"><c><v>1</v></c></row><row r="1"><c><v>1</v></c></row>)"),
          Danificada},
+        {"a cell's text longer than Excel allows",
+         ComFolha(R"(<row r="1"><c t="inlineStr"><is><t>)" + std::string(32767 * 4 + 1, 'a') +
+                  "</t></is></c></row>"),
+         Danificada},
+        {"more shared strings than any booklet's",
+         ComEntrada("xl/sharedStrings.xml", {"<sst>", "<si/>", (3u << 20) + 1, "</sst>"}),
+         std::string(MensagensPlanilha::GrandeDemais)},
         {"a shared string that is not there",
          ComFolha(R"(<row r="1"><c t="s"><v>99</v></c></row>)"), Danificada},
         {"a document type with its own entities",
