@@ -3,7 +3,7 @@
 // fuzzer reaches the XML readers without first having to find valid deflate streams. Either way
 // the workbook loads or is refused with one of the clerk's messages and no lines; a loaded one
 // gives at least one line, a last line that is not empty, and lines that are empty or three
-// fields each closed by ";", none holding a line break.
+// fields each closed by ";", a line break in none but the price.
 #include "FuzzSupport.h"
 #include "import/MensagensPlanilha.h"
 #include "import/Planilha.h"
@@ -73,11 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     CONFERE(!linhas.empty());
     CONFERE(!linhas.back().empty());
     for (std::string_view l : linhas) {
-        CONFERE(l.find_first_of("\r\n") == std::string_view::npos);
         if (l.empty())
             continue;
         CONFERE(std::count(l.begin(), l.end(), ';') == 3);
         CONFERE(l.back() == ';');
+        // A line break may stand only in a price, which the price rules then refuse.
+        const auto preco = l.find(';', l.find(';') + 1);
+        CONFERE(l.substr(0, preco).find_first_of("\r\n") == std::string_view::npos);
     }
     return 0;
 }

@@ -7,7 +7,8 @@
 //   - a row missing between rows is an empty line, as an empty line of a text file; rows with
 //     A, B and C empty after the last one with any are no products and give no line;
 //   - a text cell gives its text in Windows-1252 ("?" for a character it lacks); a ";" in a
-//     barcode or description becomes "," (the line could not carry it), a line break a blank;
+//     barcode or description becomes "," (the line could not carry it), a line break a blank
+//     (a price keeps its own, and the price rules refuse it);
 //     a ";" in a price cell (but the heading's) refuses the workbook, naming the cell;
 //   - a number gives its digits exactly as the workbook stores them, whatever its format: a
 //     barcode its integer digits (7891000100103, never 7,89101E+12), a price a text the price
