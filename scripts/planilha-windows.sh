@@ -9,7 +9,8 @@
 set -euo pipefail
 fontes=$(cd "$(dirname "$0")/.." && pwd)
 pasta=$(mkdir -p "$1" && cd "$1" && pwd)
-if [ -f "$pasta/lib/libexpat.a" ] && [ -f "$pasta/lib/libminizip.a" ]; then echo "$pasta"; exit 0; fi
+if [ -f "$pasta/lib/libexpat.a" ] && [ -f "$pasta/lib/libminizip.a" ] &&
+    [ -f "$pasta/licencas/zlib-minizip.txt" ]; then echo "$pasta"; exit 0; fi
 
 # shellcheck source=scripts/apt-fontes.sh
 source "$fontes/scripts/apt-fontes.sh"
@@ -50,6 +51,9 @@ cmake --install "$pasta/build-expat" >&2
 cp "$pasta"/expat/include/expat*.h "$pasta/include/"
 # The library's name carries a suffix on some builds (libexpatMT.a and the like).
 cp "$(ls "$pasta"/expat/lib/libexpat*.a | awk 'NR == 1')" "$pasta/lib/libexpat.a"
+# Their licences go with the programs they are linked into (scripts/package-windows.sh).
+mkdir -p "$pasta/licencas"
+cp "$raiz/COPYING" "$pasta/licencas/expat.txt"
 
 # minizip: the three sources the unzip and zip APIs need, against the mingw zlib.
 versao=$(baixa zlib)
@@ -64,4 +68,5 @@ for c in ioapi unzip zip; do
 done
 x86_64-w64-mingw32-ar rcs "$pasta/lib/libminizip.a" "$pasta"/build-minizip/{ioapi,unzip,zip}.o
 cp "$minizip"/{ioapi,unzip,zip,crypt}.h "$pasta/include/minizip/"
+cp "$raiz/LICENSE" "$pasta/licencas/zlib-minizip.txt"
 echo "$pasta"
