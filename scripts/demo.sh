@@ -26,7 +26,7 @@ inicia_loja_demo "$work" "$address" "$password"
 printf '%s\n' "$password" | build/app/escreve-connection-conf --pasta build/app --sobrescrever \
     --host "$address" --banco loja_demo --usuario leitor --nome 'Loja Demo' --senha-stdin
 
-echo "Demo store on $address:3306 (database loja_demo). Sample offer files: $root/demo/*.csv"
+echo "Demo store on $address:3306 (database loja_demo). Sample offer files: $root/demo/*.csv and the workbook $root/demo/*.xlsx"
 cd demo # the report of products not found is written here
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     xvfb-run -a "$root/build/app/VivuzoriVodizerArizoz"

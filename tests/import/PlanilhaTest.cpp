@@ -342,6 +342,23 @@ TEST(CarregaPlanilha, ChosenByContentNotByName) {
     EXPECT_EQ(Carrega(texto), (TLinhasArquivo{"BARRAS;", "789;ARROZ;3,99;"}));
 }
 
+// The demo's workbook, as Excel would save the booklet (numbers with a "R$" format), gives the
+// offers of the demo's text file, field by field.
+TEST(CarregaPlanilha, TheDemoWorkbookGivesTheOffersOfTheDemoText) {
+    const std::string demo = CADOFERTAS_SOURCE_DIR "/demo/ofertas-alguns-faltando";
+    const TLinhasArquivo planilha = Carrega(demo + ".xlsx");
+    const TLinhasArquivo texto = Carrega(demo + ".csv");
+    ASSERT_EQ(planilha.size(), texto.size());
+    for (std::size_t i = 1; i < texto.size(); ++i) {
+        SCOPED_TRACE(std::string(texto[i]));
+        const TLinhaOferta a = LerLinhaOferta(planilha[i], Brasil);
+        const TLinhaOferta b = LerLinhaOferta(texto[i], Brasil);
+        EXPECT_EQ(a.Barras, b.Barras);
+        EXPECT_EQ(a.Descricao, b.Descricao);
+        EXPECT_EQ(a.Preco, b.Preco);
+    }
+}
+
 struct CasoNumero {
     std::string numero, texto, preco;
 };
