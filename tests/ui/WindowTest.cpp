@@ -1,7 +1,9 @@
 // The import window driven as a user would: keys, clicks, the file dialog and message boxes
 // answered through the dialogs seam, against a real server.
 #include "Conf.h"
-#include "Planilhas.h"
+#ifdef CADOFERTAS_PLANILHAS_TESTE
+#include "Planilhas.h" // libxlsxwriter: the Linux build only
+#endif
 #include "QtTestMain.h"
 #include "ScriptedDialogs.h"
 #include "StoreFixture.h"
@@ -197,6 +199,9 @@ private slots:
     // between them, not the formatted empty rows after the last product. A workbook with a
     // password then reaches the error display with what the clerk is to do.
     void choosingAWorkbookSetsTheGaugeToItsLines() {
+#ifndef CADOFERTAS_PLANILHAS_TESTE
+        QSKIP("the workbooks are written with libxlsxwriter, which only the Linux build has");
+#else
         const std::string arquivo = (dir.Path() / "caderno.xlsx").string();
         {
             TPlanilhaTeste p(arquivo);
@@ -217,6 +222,7 @@ private slots:
                  QStringLiteral(u"A planilha está protegida por senha: abra-a, tire a senha e "
                                 u"salve de novo."));
         QVERIFY(w->Linhas.empty());
+#endif
     }
 
     void choosingAnEmptyFileSetsTheMaximumToZero() {
