@@ -6,6 +6,7 @@
 // lines, each turned into Windows-1252, as the rest of the text would give as it stands.
 #include "FuzzSupport.h"
 #include "import/OfertaArquivo.h"
+#include "import/Planilha.h"
 #include "platform/Erro.h"
 #include "platform/Windows1252.h"
 
@@ -89,6 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     divisor.Termina();
     CONFERE(emBlocos == inteiras);
 
+    // A text that opens like a workbook (a zip's or an OLE file's signature) is read as one:
+    // fuzz_planilha's part.
+    if (TipoDoConteudo(texto) != TTipoConteudo::Texto)
+        return 0;
     const std::string& arquivo = ArquivoDeTrabalho("oferta.csv");
     EscreveArquivo(arquivo, texto);
     TLinhasArquivo carregadas = {"linha antiga"};

@@ -1,5 +1,7 @@
 #include "import/OfertaArquivo.h"
 
+#include "import/MensagensPlanilha.h"
+#include "import/Planilha.h"
 #include "platform/Erro.h"
 #include "platform/LeituraArquivo.h"
 #include "platform/Windows1252.h"
@@ -136,6 +138,24 @@ TLinhasArquivo DivideLinhas(std::string_view texto) {
     return linhas;
 }
 
+namespace {
+
+// The rest of a workbook's file after its first block, whole: the archive is read in memory.
+std::string LePlanilha(TArquivoLeitura& arquivo, std::string_view primeiroBloco) {
+    std::string conteudo;
+    conteudo.reserve(std::min<std::uint64_t>(arquivo.Tamanho(), LimitePlanilha));
+    conteudo.append(primeiroBloco);
+    char bloco[1 << 16];
+    for (std::size_t n; (n = arquivo.Le(bloco, sizeof bloco)) != 0;) {
+        if (conteudo.size() + n > LimitePlanilha)
+            throw EErro(std::string(MensagensPlanilha::GrandeDemais));
+        conteudo.append(bloco, n);
+    }
+    return conteudo;
+}
+
+} // namespace
+
 void CarregaLinhas(const std::string& nomeArquivo, TLinhasArquivo& linhas) {
     linhas.clear();
 
@@ -148,12 +168,21 @@ void CarregaLinhas(const std::string& nomeArquivo, TLinhasArquivo& linhas) {
 
     // The lines' bytes never outgrow the file; their count is reckoned from the first block's,
     // and a little more, so that neither part is copied as it grows.
+    std::size_t n = arquivo.Le(bloco.get(), capacidadeBloco);
+    const TTipoConteudo tipo = TipoDoConteudo({bloco.get(), n});
+    if (tipo != TTipoConteudo::Texto) {
+        const std::string conteudo = LePlanilha(arquivo, {bloco.get(), n});
+        if (tipo == TTipoConteudo::Ole)
+            RecusaDocumentoOle(conteudo);
+        CarregaPlanilha(conteudo, linhas);
+        return;
+    }
+
     TLinhasArquivo lidas;
     lidas.reserve(0, tamanho);
     TDivisorLinhas divisor(lidas);
     bool primeiro = true;
-    for (;;) {
-        std::size_t n = arquivo.Le(bloco.get(), capacidadeBloco);
+    for (;; n = arquivo.Le(bloco.get(), capacidadeBloco)) {
         if (n == 0 || !divisor.Acrescenta({bloco.get(), n}))
             break;
         if (primeiro && n < tamanho && !lidas.empty()) {

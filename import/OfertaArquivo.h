@@ -51,7 +51,10 @@ private:
 // The lines of a whole text.
 TLinhasArquivo DivideLinhas(std::string_view texto);
 
-// Replaces the list with the lines of the named file, cut as TDivisorLinhas cuts them: byte for
+// Replaces the list with the lines of the named file. What the file is comes from its content,
+// not its name: a workbook (.xlsx, a zip) gives the lines of its first worksheet
+// (import/Planilha.h); an OLE compound file (an .xls, or a workbook with a password) is refused
+// saying what to do; anything else is text, cut as TDivisorLinhas cuts it: byte for
 // byte without any conversion, or, after UTF-8's mark, turned into Windows-1252. The previous
 // lines are discarded before the file is opened, so a file that cannot be read leaves the list
 // empty; the error (an EErro "Cannot open file ...") goes back to the caller. A file holding a NUL

@@ -21,8 +21,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build=${BENCH_BUILD_DIR:-build-release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target offer_bench report_bench window_bench import_bench conjunto_bench \
-    rollout_bench
+cmake --build "$build" -j2 --target offer_bench planilha_bench report_bench window_bench import_bench \
+    conjunto_bench rollout_bench
 
 mkdir -p bench/results
 stamp=$(date +%Y-%m-%d-%H%M)
@@ -42,6 +42,9 @@ gbench=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
     echo
     echo "## Offer file: load and parse 1,000,000 lines"
     "$build/bench/offer_bench" "${gbench[@]}"
+    echo
+    echo "## Workbook: load a 100,000-row .xlsx beside the same booklet as text"
+    "$build/bench/planilha_bench" "${gbench[@]}"
     echo
     echo "## Report: build, paginate and save 100,000 lines"
     "$build/bench/report_bench" "${gbench[@]}"

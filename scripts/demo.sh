@@ -27,7 +27,7 @@ inicia_loja_demo "$work" "$address" "$password"
 printf '%s\n' "$password" | build/app/escreve-connection-conf --pasta build/app --sobrescrever \
     --host "$address" --banco loja_demo --usuario leitor --nome 'Loja Demo' --senha-stdin
 
-echo "Demo store on $address:3306 (database loja_demo). Sample offer files: $root/demo/*.csv"
+echo "Demo store on $address:3306 (database loja_demo). Sample offer files: $root/demo/*.csv and the workbook $root/demo/*.xlsx"
 echo "The same import from another terminal, while the window is open:"
 echo "  cd $root/demo && ../build/app/importa-caderno ofertas-alguns-faltando.csv \\"
 echo "      --nome 'Ofertas da Semana' --inicio 20122026 --fim 24122026"

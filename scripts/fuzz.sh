@@ -11,7 +11,7 @@ cmake --build build-fuzz -j2
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 mkdir -p build-fuzz/findings
-for target in conf linhas linha_oferta relatorio; do
+for target in conf linhas linha_oferta relatorio planilha; do
     work=build-fuzz/corpus-$target
     rm -rf "$work"
     cp -r "fuzz/corpus/$target" "$work"

@@ -11,6 +11,7 @@ packages=("$@")
     clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
     libmariadb-dev mariadb-server mariadb-client
+    libminizip-dev libexpat1-dev libxlsxwriter-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-wine lintian
     pandoc xdotool imagemagick faketime

@@ -31,6 +31,11 @@ runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.d
 cp "$runtime/libstdc++-6.dll" "$runtime/libgcc_s_seh-1.dll" "$pasta/"
 cp "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)" "$pasta/"
 cp "$dll_cliente" "$pasta/libmariadb.dll"
+# The licences of the libraries linked into the programs (expat, minizip with zlib), from the
+# folder scripts/planilha-windows.sh built them in.
+planilha=$(cache CADOFERTAS_PLANILHA_PREFIX)
+mkdir -p "$pasta/licencas"
+cp "$planilha"/licencas/*.txt "$pasta/licencas/"
 # Qt's own buttons and dialogs in Brazilian Portuguese (Debian's .qm files are the same on
 # every system).
 cp /usr/share/qt6/translations/qtbase_pt_BR.qm "$pasta/translations/"

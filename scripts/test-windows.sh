@@ -19,7 +19,7 @@ cache=${QT_WINDOWS_CACHE:-$cache_padrao}
 bash scripts/install-deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest \
     libmariadb-dev file mariadb-server mariadb-client qt6-base-dev qt6-base-dev-tools \
     qt6-translations-l10n fonts-wine xvfb xauth x11-xkb-utils x11-utils xdotool imagemagick wixl msitools pandoc patch \
-    xz-utils python3
+    xz-utils python3 libz-mingw-w64-dev
 
 # Without a source of MariaDB in the archive there is no client DLL: the store tests are left
 # out, loudly; any other failure of the connector's build fails the run.
@@ -30,6 +30,9 @@ if [ "$codigo" != 0 ]; then
     dll=""
     echo "NOTICE: no MariaDB source package in the archive; the store tests under Wine are not built" >&2
 fi
+
+# The workbook reader's libraries (expat, minizip), static, from Debian's sources: about 30 s.
+planilha=$(bash scripts/planilha-windows.sh "$build/planilha")
 
 # Qt for Windows: about 21 minutes the first time on two cores, then reused from the cache.
 qt=$(bash scripts/qt-windows.sh "$cache")
@@ -43,7 +46,7 @@ export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="msco
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" \
-    -DCADOFERTAS_WINDOWS_CLIENT_DLL="$dll"
+    -DCADOFERTAS_WINDOWS_CLIENT_DLL="$dll" -DCADOFERTAS_PLANILHA_PREFIX="$planilha"
 cmake --build "$build" -j "${JOBS:-2}"
 
 # Every program built must be a 64-bit Windows one.

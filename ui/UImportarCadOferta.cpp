@@ -199,7 +199,7 @@ void TFImportarCadOfertas::sbArquivoClick() {
     if (Parar == "N")
         return; // no file choice while an import runs: it would replace the lines under it
     auto escolha = TDialogos::Atual().AbreArquivo(this, QStringLiteral("Arquivo Excel"),
-                                                  QStringLiteral("*.csv"));
+                                                  QStringLiteral("*.xlsx *.csv"));
     if (!escolha)
         return;
     // File names are in the file system's encoding, not the texts' one.

@@ -7,6 +7,7 @@
 // window's status line) or [text]{.trecho} (a part of one); what lies between ⟨ and ⟩ stands for
 // a part that changes from case to case.
 #include "Conf.h"
+#include "Planilhas.h"
 #include "QtTestMain.h"
 #include "RealDialogs.h"
 #include "StoreFixture.h"
@@ -143,9 +144,31 @@ class ManualTest : public QObject, private WindowFixture {
     void RunScenarios() {
         // Clicked before anything is filled in.
         Import();
-        // A name typed in the file dialog that is no file; a workbook renamed .csv.
+        // A name typed in the file dialog that is no file; a workbook cut short and renamed
+        // .csv; a sheet saved as "Texto Unicode" (UTF-16, NULs between the letters).
         Choose((dir.Path() / "nao-existe.csv").string());
         Choose(dir.Write("pasta.csv", std::string("PK\x03\x04\x14\0\x06\0", 8)));
+        Choose(dir.Write("unicode.csv", std::string("\xFF\xFE"
+                                                    "B\0A\0R\0R\0A\0S\0\r\0\n\0",
+                                                    16)));
+        // Workbooks: with a password, in the old format, with an empty first sheet, with a ";"
+        // in a price.
+        Choose(dir.Write("senha.xlsx", DocumentoOle({u"EncryptionInfo", u"EncryptedPackage"})));
+        Choose(dir.Write("antiga.xls", DocumentoOle({u"Workbook"})));
+        {
+            const std::string vazia = (dir.Path() / "aba-vazia.xlsx").string();
+            TPlanilhaTeste p(vazia);
+            worksheet_write_string(workbook_add_worksheet(p.Pasta(), "Caderno"), 0, 0, "BARRAS",
+                                   nullptr);
+            p.Fecha();
+            Choose(vazia);
+            const std::string preco = (dir.Path() / "preco.xlsx").string();
+            TPlanilhaTeste q(preco);
+            q.Linha(0, {"BARRAS", "DESCRICAO", "PRECO"});
+            q.Linha(1, {"7891000100103", "ARROZ", "12;90"});
+            q.Fecha();
+            Choose(preco);
+        }
         // An empty file.
         Choose(dir.Write("vazio.csv", ""));
         w->txtCadOferta->setText(QStringLiteral("Ofertas da Semana"));
@@ -293,7 +316,7 @@ private slots:
     // booklet and its product get the dates typed.
     void quickStartAsWritten() {
         const QString passos = ComecoRapido();
-        const QString arquivo = QStringLiteral("ofertas-marco.csv");
+        const QString arquivo = QStringLiteral("ofertas-marco.xlsx");
         const QString nome = QStringLiteral(u"Ofertas de Março");
         const QString inicio = QStringLiteral("02032026"), fim = QStringLiteral("08032026");
         for (const QString& exemplo : {arquivo, nome, inicio, fim})
@@ -305,9 +328,17 @@ private slots:
         S().Exec("INSERT INTO produto (produto_id, barras, lojas_leram) VALUES "
                  "(1, '7891000100103', 'Z')",
                  db);
-        // 1. The sheet saved as CSV, in the folder the file dialog opens in.
+        // 1. The workbook as received, in the folder the file dialog opens in: the price a
+        // number with a currency format.
         const fs::path csv = fs::current_path() / arquivo.toStdString();
-        WriteAll(csv, "BARRAS;DESCRICAO;PRECO;FIM\r\n7891000100103;ARROZ;12,90;\r\n");
+        {
+            TPlanilhaTeste p(csv.string());
+            p.Linha(0, {"BARRAS", "DESCRICAO", "PRECO"});
+            worksheet_write_number(p.Aba(), 1, 0, 7891000100103, nullptr);
+            worksheet_write_string(p.Aba(), 1, 1, "ARROZ", nullptr);
+            worksheet_write_number(p.Aba(), 1, 2, 12.9, p.FormatoNumero("\"R$\" #,##0.00"));
+            p.Fecha();
+        }
         real = std::make_unique<RealDialogs>();
         // 2. The program opened.
         Open();

@@ -3,6 +3,7 @@
 // aside), and the two reports must be the same (their printing time aside).
 #include "Conf.h"
 #include "LojaOfertas.h"
+#include "Planilhas.h"
 #include "Process.h"
 #include "QtTestMain.h"
 #include "ScriptedDialogs.h"
@@ -130,6 +131,68 @@ private slots:
         QCOMPARE(WithoutReportTime(ReadAll(report)), WithoutReportTime(windowReport));
         QCOMPARE(QString::fromLatin1(WithoutRegistration(DumpOfferTables(Db)).c_str()),
                  QString::fromLatin1(WithoutRegistration(windowTables).c_str()));
+    }
+
+    // The booklet as the store receives it, a workbook with numbers formatted as Excel shows
+    // them, imported by the window and by the command, gives what the same booklet saved as
+    // ";"-separated text gives.
+    void aWorkbookGivesWhatTheSameBookletAsTextGives() {
+        const std::string csv = dir.Write(
+            "caderno.csv", OfferFile({"7891000100103;ARROZ 5KG;19,9;",
+                                      "789;P\xC3O DE A\xC7\xDA"
+                                      "CAR;9,99;",
+                                      "7891000300312;OLEO;5,49;", "7891999999999;NAO TEM;1,00;",
+                                      "07891000100103;ARROZ DE NOVO;18,90;"}));
+        const std::string xlsx = (dir.Path() / "caderno.xlsx").string();
+        {
+            TPlanilhaTeste p(xlsx);
+            lxw_worksheet* a = p.Aba();
+            p.Linha(0, {"BARRAS", "DESCRICAO", "PRECO"});
+            worksheet_write_number(a, 1, 0, 7891000100103, nullptr);
+            worksheet_write_string(a, 1, 1, "ARROZ 5KG", nullptr);
+            worksheet_write_number(a, 1, 2, 19.9, p.FormatoNumero("\"R$\" #,##0.00"));
+            worksheet_write_number(a, 2, 0, 789, nullptr);
+            worksheet_write_string(a, 2, 1, Utf8(u8"PÃO DE AÇÚCAR").c_str(), nullptr);
+            worksheet_write_number(a, 2, 2, 9.99, p.FormatoNumero("0.00"));
+            p.Linha(3, {"7891000300312", "OLEO", "5,49"});
+            worksheet_write_number(a, 4, 0, 7891999999999, p.FormatoNumero("0"));
+            worksheet_write_string(a, 4, 1, "NAO TEM", nullptr);
+            worksheet_write_formula_num(a, 4, 2, "=0.5*2", p.FormatoNumero("0.00"), 1);
+            p.Linha(5, {"07891000100103", "ARROZ DE NOVO", "18,90"});
+            worksheet_write_blank(a, 9, 0, p.FormatoNumero("0"));
+            p.Fecha();
+        }
+        const QString name = QStringLiteral("Ofertas da Semana");
+        struct Resultado {
+            std::string statements, report, tables;
+        };
+        auto byTheWindow = [&](const std::string& file) {
+            fs::remove("Relatorio.txt");
+            RefillOfferStore(Db);
+            Resultado r;
+            for (const auto& s : ByTheWindow(file, name, true))
+                r.statements += WithoutRegistration(s) + "\n";
+            r.report = WithoutReportTime(ReadAll("Relatorio.txt"));
+            r.tables = WithoutRegistration(DumpOfferTables(Db));
+            return r;
+        };
+        const Resultado text = byTheWindow(csv);
+        const Resultado workbook = byTheWindow(xlsx);
+        QCOMPARE(QString::fromLatin1(workbook.statements.c_str()),
+                 QString::fromLatin1(text.statements.c_str()));
+        QVERIFY(text.statements.find("19.9,") != std::string::npos);
+        QCOMPARE(QString::fromLatin1(workbook.report.c_str()),
+                 QString::fromLatin1(text.report.c_str()));
+        QVERIFY(text.report.find("NAO TEM") != std::string::npos);
+        QCOMPARE(QString::fromLatin1(workbook.tables.c_str()),
+                 QString::fromLatin1(text.tables.c_str()));
+
+        RefillOfferStore(Db);
+        const std::string report = (dir.Path() / "Relatorio-planilha.txt").string();
+        const std::vector<std::string> command = ByTheCommand(xlsx, name, true, report);
+        QCOMPARE(Texto(command), QString::fromLatin1(text.statements.c_str()));
+        QCOMPARE(QString::fromLatin1(WithoutReportTime(ReadAll(report)).c_str()),
+                 QString::fromLatin1(text.report.c_str()));
     }
 };
 

@@ -38,7 +38,7 @@ foreach(program VivuzoriVodizerArizoz escreve-connection-conf importa-caderno)
     endif()
 endforeach()
 
-file(GLOB demo ${SOURCE_DIR}/demo/*.csv ${SOURCE_DIR}/demo/*.sql)
+file(GLOB demo ${SOURCE_DIR}/demo/*.csv ${SOURCE_DIR}/demo/*.xlsx ${SOURCE_DIR}/demo/*.sql)
 list(APPEND demo ${SOURCE_DIR}/schema/store.sql)
 list(LENGTH demo count)
 if(count LESS 5)

@@ -294,7 +294,7 @@ private slots:
         const std::string path = (dir.Path() / "<b>x</b>.csv").string();
         Choose(path);
         QCOMPARE(real->FileDialogs, 1);
-        QCOMPARE(real->LastFileDialogFilter, QStringLiteral("Arquivo Excel (*.csv)"));
+        QCOMPARE(real->LastFileDialogFilter, QStringLiteral("Arquivo Excel (*.xlsx *.csv)"));
         QCOMPARE(real->Boxes.size(), size_t(1));
         const SeenBox& box = real->Boxes[0];
         QCOMPARE(box.Text, ParaQString(TextoDoErro("Cannot open file \"" + path + "\". " +

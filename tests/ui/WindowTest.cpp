@@ -1,6 +1,9 @@
 // The import window driven as a user would: keys, clicks, the file dialog and message boxes
 // answered through the dialogs seam, against a real server.
 #include "Conf.h"
+#ifdef CADOFERTAS_PLANILHAS_TESTE
+#include "Planilhas.h" // libxlsxwriter: the Linux build only
+#endif
 #include "QtTestMain.h"
 #include "ScriptedDialogs.h"
 #include "StoreFixture.h"
@@ -183,13 +186,43 @@ private slots:
 
     void choosingAThreeLineFileSetsTheGauge() {
         Choose(File("tres.csv", "H;;;\r\n1;a;1;\r\n2;b;2;\r\n"));
-        QCOMPARE(dialogs->LastFilter, QStringLiteral("Arquivo Excel|*.csv"));
+        QCOMPARE(dialogs->LastFilter, QStringLiteral("Arquivo Excel|*.xlsx *.csv"));
         QCOMPARE(w->Linhas.size(), size_t(3));
         QCOMPARE(w->Gauge1->MaxValue(), 3);
         QCOMPARE(w->Gauge1->Progress(), 0);
         QCOMPARE(w->Gauge1->PercentDone(), 0);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtCadOferta));
         QVERIFY(w->txtArquivo->text().endsWith(QStringLiteral("tres.csv")));
+    }
+
+    // The gauge counts the lines the workbook gives: heading, products and a row left out
+    // between them, not the formatted empty rows after the last product. A workbook with a
+    // password then reaches the error display with what the clerk is to do.
+    void choosingAWorkbookSetsTheGaugeToItsLines() {
+#ifndef CADOFERTAS_PLANILHAS_TESTE
+        QSKIP("the workbooks are written with libxlsxwriter, which only the Linux build has");
+#else
+        const std::string arquivo = (dir.Path() / "caderno.xlsx").string();
+        {
+            TPlanilhaTeste p(arquivo);
+            p.Linha(0, {"BARRAS", "DESCRICAO", "PRECO"});
+            p.Linha(1, {"789", "ARROZ", "3,99"});
+            worksheet_write_number(p.Aba(), 3, 0, 7891000100103, nullptr);
+            worksheet_write_blank(p.Aba(), 7, 0, p.FormatoNumero("0"));
+            p.Fecha();
+        }
+        Choose(QString::fromStdString(arquivo));
+        QCOMPARE(w->Linhas.size(), size_t(4));
+        QCOMPARE(w->Gauge1->MaxValue(), 4);
+        QVERIFY(dialogs->Shown.empty());
+
+        Choose(File("senha.xlsx", DocumentoOle({u"EncryptionInfo", u"EncryptedPackage"})));
+        QCOMPARE(dialogs->Shown.size(), size_t(1));
+        QCOMPARE(dialogs->Shown[0].Text,
+                 QStringLiteral(u"A planilha está protegida por senha: abra-a, tire a senha e "
+                                u"salve de novo."));
+        QVERIFY(w->Linhas.empty());
+#endif
     }
 
     void choosingAnEmptyFileSetsTheMaximumToZero() {

@@ -134,6 +134,20 @@ const char* Oferta = "BARRAS;DESCRICAO;PRECO;\r\n"
                      "789;PAO FRANCES KG;12,90;\r\n"
                      "7899999999999;NAO CADASTRADO;1,00;\r\n";
 
+// The workbook beside the test (tests/windows/caderno.xlsx): its products carry the prices the
+// workbook stores as numbers or text, exactly; its row left out ends the run there, as an empty
+// line of a text file does (code 2), with what came before written.
+TEST_F(ImportaCadernoWindows, ImportsAWorkbookUpToItsRowLeftOut) {
+    const std::string nome = Nome();
+    EXPECT_EQ(Roda(Argumentos("caderno.xlsx", nome)), 2u) << Erros();
+    const std::string id =
+        Um("SELECT cadofertas_id FROM cadofertas WHERE descricao = \"" + nome + "\"");
+    EXPECT_EQ(Um("SELECT GROUP_CONCAT(produto_id, ':', pre_promo ORDER BY produto_id) FROM "
+                 "prodcadofertas WHERE cadofertas_id = " +
+                 id),
+              "1:12.9000,6:3.9900");
+}
+
 TEST_F(ImportaCadernoWindows, ImportsAndSummarises) {
     const std::string nome = Nome();
     ASSERT_EQ(Roda(Argumentos(pasta.Write("ofertas.csv", Oferta), nome)), 0u) << Erros();

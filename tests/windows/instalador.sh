@@ -62,7 +62,7 @@ pasta=$WINEPREFIX/drive_c/Program\ Files/Caderno\ de\ Ofertas
 for f in VivuzoriVodizerArizoz.exe visualizador.exe escreve-connection-conf.exe importa-caderno.exe \
     Qt6Widgets.dll manual-do-usuario.html manual-da-ti.html \
     platforms/qwindows.dll styles/qwindowsvistastyle.dll libmariadb.dll libstdc++-6.dll \
-    translations/qtbase_pt_BR.qm qt.conf; do
+    translations/qtbase_pt_BR.qm qt.conf licencas/expat.txt licencas/zlib-minizip.txt; do
     [ -f "$pasta/$f" ] || falha "the installer did not install $f"
 done
 # The Start menu's entries, named as the window and the guide are, in the package's own table
