@@ -74,7 +74,20 @@ class ImportaJanelaTest : public QObject, private WindowFixture {
             args.push_back("--sem-preco-promocional");
         const ProgramRun r = RunProgram(args);
         [&] { QVERIFY2(r.Code == 0, r.Err.c_str()); }();
-        return ClientStatementsSince(mark);
+        std::vector<std::string> command = ClientStatementsSince(mark);
+        // The command's one statement of its own: right before its first write, the lock that
+        // keeps one import of the booklet into the store at a time.
+        const auto lock = std::find_if(command.begin(), command.end(), [](const std::string& s) {
+            return s.rfind("select get_lock(", 0) == 0;
+        });
+        [&] {
+            QVERIFY(lock != command.end());
+            QVERIFY(lock + 1 != command.end() &&
+                    (lock + 1)->rfind("insert into cadofertas", 0) == 0);
+        }();
+        if (lock != command.end())
+            command.erase(lock);
+        return command;
     }
 
 private slots:
@@ -116,16 +129,8 @@ private slots:
 
         RefillOfferStore(Db);
         const std::string report = (dir.Path() / "Relatorio.txt").string();
-        std::vector<std::string> command = ByTheCommand(file, name, promo, report);
+        const std::vector<std::string> command = ByTheCommand(file, name, promo, report);
 
-        // The command's one statement of its own: before its first write, the lock that keeps
-        // one import of the booklet into the store at a time.
-        const auto lock = std::find_if(command.begin(), command.end(), [](const std::string& s) {
-            return s.rfind("select get_lock(", 0) == 0;
-        });
-        QVERIFY(lock != command.end());
-        QVERIFY(lock + 1 != command.end() && (lock + 1)->rfind("insert into cadofertas", 0) == 0);
-        command.erase(lock);
         QCOMPARE(Texto(command), Texto(window));
         QVERIFY(window.size() > static_cast<size_t>(lines.size())); // the lookups at least
         QCOMPARE(WithoutReportTime(ReadAll(report)), WithoutReportTime(windowReport));
