@@ -62,6 +62,8 @@ private:
     std::vector<std::string> Argumentos(const TLoja& l) const;
     void Inicia(size_t i);
     void Recolhe(size_t i);
+    // Gathers every store whose command has ended.
+    void RecolheAsQueTerminaram();
     // The try is over: the store is tried again later (a 4, while tries are left and no stop
     // was asked for) or done.
     void Encerra(size_t i);
@@ -324,16 +326,20 @@ void TRollout::Acompanha() {
         }
         for (size_t i : vez)
             Inicia(i);
-        std::vector<size_t> fim;
-        for (auto& [i, filho] : rodando_)
-            if (filho.Terminou())
-                fim.push_back(i);
-        for (size_t i : fim)
-            Recolhe(i);
+        RecolheAsQueTerminaram();
         Progresso(false);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     Progresso(true);
+}
+
+void TRollout::RecolheAsQueTerminaram() {
+    std::vector<size_t> fim;
+    for (auto& [i, filho] : rodando_)
+        if (filho.Terminou())
+            fim.push_back(i);
+    for (size_t i : fim)
+        Recolhe(i);
 }
 
 void TRollout::EncerraTodas() {
@@ -342,12 +348,7 @@ void TRollout::EncerraTodas() {
         filho.Mata();
     }
     while (!rodando_.empty()) {
-        std::vector<size_t> fim;
-        for (auto& [i, filho] : rodando_)
-            if (filho.Terminou())
-                fim.push_back(i);
-        for (size_t i : fim)
-            Recolhe(i);
+        RecolheAsQueTerminaram();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     fila_.clear();
