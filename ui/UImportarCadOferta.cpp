@@ -242,9 +242,21 @@ void TFImportarCadOfertas::cmdImportarClick() {
     // written, however the import was started (a click, Alt+I, Enter on the button).
     if (!dtInicio->Confirma() || !dtFim->Confirma())
         return;
+    // An emptied field reads as the zero date, which would go into the booklet and every product.
+    if (DataVazia(dtInicio, QStringLiteral(u"Informe a data do início da promoção.")) ||
+        DataVazia(dtFim, QStringLiteral(u"Informe a data do término da promoção.")))
+        return;
     emImportacao_ = true;
     TContextoImportacao contexto{dados_.QTemp, dados_.QProd, CodLoja, ConfiguracaoRegional()};
     ImportaOfertas(*this, contexto);
+}
+
+bool TFImportarCadOfertas::DataVazia(TDatePicker* campo, const QString& mensagem) {
+    if (!campo->IsEmpty())
+        return false;
+    Mensagem(DeQString(mensagem));
+    campo->Seleciona();
+    return true;
 }
 
 void TFImportarCadOfertas::FormShow() {

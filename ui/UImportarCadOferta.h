@@ -93,6 +93,8 @@ protected:
 private:
     void CriaControles();
     void OrdemDeTabulacao();
+    // Tells the clerk to fill in an empty date field and puts the focus there.
+    bool DataVazia(TDatePicker* campo, const QString& mensagem);
 
     TModuloDados dados_;
     bool mostrada_ = false;

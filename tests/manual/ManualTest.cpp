@@ -169,6 +169,17 @@ class ManualTest : public QObject, private WindowFixture {
         QTest::keyClick(w->dtInicio->Edit(), Qt::Key_Tab);
         QTRY_VERIFY(real->Boxes.size() > antes);
         TypeDateAgain(w->dtInicio, QStringLiteral("02032026"));
+        // A date field emptied: the start with Backspace over the date Enter selects from the
+        // name, the end with Alt+Del.
+        QTest::mouseClick(w->txtCadOferta, Qt::LeftButton);
+        QTest::keyClick(w->txtCadOferta, Qt::Key_Return);
+        QTest::keyClick(w->dtInicio->Edit(), Qt::Key_Backspace);
+        Import();
+        TypeDateAgain(w->dtInicio, QStringLiteral("02032026"));
+        QTest::keyClick(w->dtInicio->Edit(), Qt::Key_Return);
+        QTest::keyClick(w->dtFim->Edit(), Qt::Key_Delete, Qt::AltModifier);
+        Import();
+        TypeDateAgain(w->dtFim, QStringLiteral("08032026"));
         // Cancel while idle, answered No.
         real->Clicks.push_back(QStringLiteral(u"&Não"));
         QTest::mouseClick(w->cmdCancelar, Qt::LeftButton);

@@ -283,7 +283,7 @@ private slots:
         QVERIFY(real->Boxes.empty());
         QTest::keyClick(w->dtInicio->Edit(), Qt::Key_Tab);
         QTRY_COMPARE(real->Boxes.size(), size_t(1));
-        QCOMPARE(real->Boxes[0].Text, InvalidDate(w->dtInicio->Edit()->text()));
+        QCOMPARE(real->Boxes[0].Text, InvalidDate(w->dtInicio->Edit()->displayText()));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->dtInicio->Edit()));
     }
 
