@@ -12,7 +12,7 @@ packages=("$@")
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
     libmariadb-dev mariadb-server mariadb-client
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth fonts-wine lintian
+    xvfb xauth x11-xkb-utils fonts-wine lintian
     pandoc xdotool imagemagick faketime
 )
 packages+=(locales)
