@@ -261,7 +261,7 @@ class ManualTest : public QObject, private WindowFixture {
     // The text of the guide's quick start: from its heading to the next one.
     static QString ComecoRapido() {
         const QString guia = LeArquivo(Guia + QStringLiteral("/manual.md"));
-        const qsizetype inicio = guia.indexOf(QStringLiteral("\n# Começo rápido\n"));
+        const qsizetype inicio = guia.indexOf(QStringLiteral("\n# Início rápido\n"));
         if (inicio < 0)
             return {};
         return guia.mid(inicio, guia.indexOf(QStringLiteral("\n# "), inicio + 1) - inicio);
