@@ -318,11 +318,20 @@ private slots:
             dir.Write("oferta.csv", "BARRAS;DESCRICAO;PRECO;\r\n7891000100103;ARROZ;12,90;\r\n"));
         QTest::mouseClick(w->txtCadOferta, Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // No window manager gives the window the X keyboard: xdotool does, as a click would.
+#ifdef _WIN32
+        const QString programa = QStringLiteral("Z:/usr/bin/xdotool"); // Wine runs it natively
+#else
+        const QString programa = QStringLiteral("xdotool");
+#endif
         QProcess xdotool;
-        xdotool.start(
-            QStringLiteral("xdotool"),
-            QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} +
-                teclas);
+        xdotool.start(programa,
+                      QStringList{QStringLiteral("search"), QStringLiteral("--sync"),
+                                  QStringLiteral("--name"), QStringLiteral("Caderno de Ofertas$"),
+                                  QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                  QStringLiteral("key"), QStringLiteral("--delay"),
+                                  QStringLiteral("30")} +
+                          teclas);
         QTRY_VERIFY_WITH_TIMEOUT(xdotool.state() == QProcess::NotRunning, 30000);
         QCOMPARE(xdotool.exitCode(), 0);
         QTRY_COMPARE(w->txtCadOferta->text(), nome);
