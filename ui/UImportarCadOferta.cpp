@@ -246,6 +246,8 @@ void TFImportarCadOfertas::cmdImportarClick() {
     if (DataVazia(dtInicio, QStringLiteral(u"Informe a data do início da promoção.")) ||
         DataVazia(dtFim, QStringLiteral(u"Informe a data do término da promoção.")))
         return;
+    inicioDaImportacao_ = dtInicio->Date();
+    fimDaImportacao_ = dtFim->Date();
     emImportacao_ = true;
     TContextoImportacao contexto{dados_.QTemp, dados_.QProd, CodLoja, ConfiguracaoRegional()};
     ImportaOfertas(*this, contexto);
@@ -321,11 +323,13 @@ std::string TFImportarCadOfertas::TextoArquivo() {
 std::string TFImportarCadOfertas::TextoCadOferta() {
     return DeQString(txtCadOferta->text());
 }
+// The run reads the dates anew for every product; a field emptied while it runs keeps the date
+// the run started with rather than giving the zero date.
 TData TFImportarCadOfertas::DataInicio() {
-    return dtInicio->Date();
+    return dtInicio->IsEmpty() ? inicioDaImportacao_ : dtInicio->Date();
 }
 TData TFImportarCadOfertas::DataFim() {
-    return dtFim->Date();
+    return dtFim->IsEmpty() ? fimDaImportacao_ : dtFim->Date();
 }
 bool TFImportarCadOfertas::PromocaoMarcada() {
     return checkPromocao->isChecked();

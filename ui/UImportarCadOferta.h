@@ -100,6 +100,8 @@ private:
     bool mostrada_ = false;
     bool emImportacao_ = false;
     bool fecharAoTerminar_ = false;
+    TData inicioDaImportacao_; // the dates the latest import started with
+    TData fimDaImportacao_;
 };
 
 extern TFImportarCadOfertas* FImportarCadOfertas;

@@ -14,6 +14,7 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <filesystem>
@@ -202,6 +203,34 @@ private slots:
         const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         QCOMPARE(One("select concat(data1, ' ', data2) from cadofertas"),
                  (start ? "1990-03-01 " + hoje : hoje + " 2090-03-09").toStdString());
+    }
+
+    // A date emptied while the import runs (Alt+Del between two products) does not turn into the
+    // zero date for the rest of the run: the booklet and every product get the date the run
+    // started with.
+    void aDateEmptiedDuringTheImportKeepsTheStartingDate() {
+        TestServer::Shared().Exec("INSERT INTO produto (produto_id, barras, lojas_leram) VALUES "
+                                  "(2, '0000000000789', 'Z')",
+                                  Db());
+        dialogs->FileChoices.push_back(QString::fromStdString(
+            dir.Write("duas.csv", "BARRAS;DESCRICAO;PRECO;\r\n7891000100103;A;1;\r\n"
+                                  "0000000000789;B;2;\r\n")));
+        QTest::mouseClick(w->sbArquivo, Qt::LeftButton);
+        QTest::keyClicks(w->txtCadOferta, QStringLiteral("Ofertas da Semana"));
+        BackTo(w->dtInicio);
+        QTest::keyClicks(w->dtInicio->Edit(), QStringLiteral("01031990"));
+        // The clerk's Alt+Del arrives while the run handles its pending messages at its start.
+        QTimer::singleShot(0, w.get(), [this] {
+            QTest::keyClick(w->dtInicio->Edit(), Qt::Key_Delete, Qt::AltModifier);
+        });
+        QTest::mouseClick(w->cmdImportar, Qt::LeftButton);
+        QTRY_COMPARE(Texts(), QStringList{Sucesso});
+        QVERIFY(w->dtInicio->IsEmpty());
+        const std::string hoje =
+            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        QCOMPARE(One("select concat(data1, ' ', data2) from cadofertas"), "1990-03-01 " + hoje);
+        QCOMPARE(One("select group_concat(dtiniciopromocao order by produto_id) from produto"),
+                 std::string("1990-03-01,1990-03-01"));
     }
 
     // The message about the dates leaves the start date selected, though the focus was in it
