@@ -293,6 +293,8 @@ private slots:
     // from the dead keys "~", "´" and "^" (Shift+"~") followed by the letter. The name reaches the
     // booklet's row as typed, in Windows-1252.
     void anAccentedNameTypedOnABrazilianKeyboardIsStoredAsTyped() {
+        SKIP_ON_WINDOWS("xdotool started by a Windows program under Wine never returns; the "
+                        "Windows build's typed name is checked by tests/windows/instalador.sh");
         if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
             QSKIP("the keys come from an X server's keyboard: runs on a display");
         const QString nome = QStringLiteral(u"Preço de Março Promoção Café Avô");
@@ -302,8 +304,6 @@ private slots:
                 "shift+p r o m o ccedilla dead_tilde a o space shift+c a f dead_acute e space "
                 "shift+a v dead_circumflex o")
                 .split(u' ');
-#ifndef _WIN32
-        // The Windows suite's display has the Brazilian keyboard from its start, before Wine.
         QCOMPARE(QProcess::execute(QStringLiteral("setxkbmap"),
                                    {QStringLiteral("-layout"), QStringLiteral("br")}),
                  0);
@@ -313,19 +313,14 @@ private slots:
                                   {QStringLiteral("-layout"), QStringLiteral("us")});
             }
         } volta;
-#endif
         Choose(
             dir.Write("oferta.csv", "BARRAS;DESCRICAO;PRECO;\r\n7891000100103;ARROZ;12,90;\r\n"));
         QTest::mouseClick(w->txtCadOferta, Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         // No window manager gives the window the X keyboard: xdotool does, as a click would.
-#ifdef _WIN32
-        const QString programa = QStringLiteral("Z:/usr/bin/xdotool"); // Wine runs it natively
-#else
-        const QString programa = QStringLiteral("xdotool");
-#endif
         QProcess xdotool;
-        xdotool.start(programa,
+        xdotool.setProcessChannelMode(QProcess::ForwardedChannels);
+        xdotool.start(QStringLiteral("xdotool"),
                       QStringList{QStringLiteral("search"), QStringLiteral("--sync"),
                                   QStringLiteral("--name"), QStringLiteral("Caderno de Ofertas$"),
                                   QStringLiteral("windowfocus"), QStringLiteral("--sync"),
