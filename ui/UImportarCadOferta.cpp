@@ -5,6 +5,7 @@
 #include "import/ImportaOfertas.h"
 #include "import/OfertaArquivo.h"
 #include "platform/Erro.h"
+#include "platform/TeclaComposta.h"
 #include "platform/Texto.h"
 #include "report/ClassImpressao.h"
 #include "ui/AjusteFonte.h"
@@ -193,6 +194,15 @@ bool TFImportarCadOfertas::eventFilter(QObject* objeto, QEvent* evento) {
         }
     }
     return QWidget::eventFilter(objeto, evento); // the key itself goes on
+}
+
+bool TFImportarCadOfertas::nativeEvent(const QByteArray& tipo, void* mensagem, qintptr* resultado) {
+    // An accented letter composed by Wine's input method: its character follows on its own.
+    if (TeclaDeComposicao(mensagem)) {
+        *resultado = 0;
+        return true;
+    }
+    return QWidget::nativeEvent(tipo, mensagem, resultado);
 }
 
 void TFImportarCadOfertas::sbArquivoClick() {

@@ -89,6 +89,7 @@ protected:
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    bool nativeEvent(const QByteArray& tipo, void* mensagem, qintptr* resultado) override;
 
 private:
     void CriaControles();
