@@ -13,7 +13,7 @@ packages=("$@")
     libmariadb-dev mariadb-server mariadb-client
     libminizip-dev libexpat1-dev libxlsxwriter-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth fonts-wine lintian
+    xvfb xauth x11-xkb-utils fonts-wine lintian
     pandoc xdotool imagemagick faketime
 )
 packages+=(locales)

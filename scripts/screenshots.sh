@@ -96,15 +96,19 @@ printf '%s\r\n' 'BARRAS;DESCRICAO;PRECO;FIM' '7891000100103;ARROZ TIPO 1 5 KG;21
 printf '%s\r\n' 'BARRAS;DESCRICAO;PRECO;FIM' '7891000100103;ARROZ TIPO 1 5 KG;21,90;' \
     '7899876543210;TELEVISOR LED 32 POL;1.299,00;' '7891000300305;OLEO DE SOJA 900 ML;6,99;' \
     >"$ofertas/ofertas-pascoa.csv"
-: >"$ofertas/ofertas-abril.csv"
-# A workbook (a zip file, full of NUL bytes) given a .csv name.
-printf 'PK\003\004\024\000\006\000\010\000\000\000!\000' >"$ofertas/ofertas-fevereiro.csv"
-# Long enough for an import still running when its picture is taken.
-{
-    head -n 1 "$ofertas/ofertas-marco.csv"
-    awk '{ l[NR] = $0 } END { for (i = 0; i < 20000; i++) for (j = 2; j <= NR; j++) print l[j] }' \
-        "$ofertas/ofertas-marco.csv"
-} >"$ofertas/ofertas-aniversario.csv"
+# The files only the later pictures need (an empty one, a workbook, a long one), put into the
+# folder once the file dialog has been pictured, whose listing shows a store's booklets alone.
+arquivos_de_teste() {
+    : >"$ofertas/ofertas-abril.csv"
+    # A workbook (a zip file, full of NUL bytes) given a .csv name.
+    printf 'PK\003\004\024\000\006\000\010\000\000\000!\000' >"$ofertas/ofertas-fevereiro.csv"
+    # Long enough for an import still running when its picture is taken.
+    {
+        head -n 1 "$ofertas/ofertas-marco.csv"
+        awk '{ l[NR] = $0 } END { for (i = 0; i < 20000; i++) for (j = 2; j <= NR; j++) print l[j] }' \
+            "$ofertas/ofertas-marco.csv"
+    } >"$ofertas/ofertas-aniversario.csv"
+}
 # Saved from three columns only: no ";" after the price.
 sed 's/;\r$/\r/; 1s/;FIM\r$/\r/' "$ofertas/ofertas-marco.csv" | head -n 5 >"$ofertas/ofertas-semana.csv"
 # Formatted empty rows below the last product, saved as ";;;" (not in the folder: only pictured).
@@ -220,15 +224,14 @@ data() {
 }
 # The program as maria starts it: her home folder over /home in a mount namespace of its own,
 # started in Documentos (where the report goes, as on a store's Windows). The system's own
-# messages (the reason in "Cannot open file") in English whatever locales this machine has, so
-# that the pictures do not change with them (the C library ignores LANGUAGE under LC_MESSAGES=C);
-# Qt's own texts, the file types among them, in Portuguese (Qt reads LANGUAGE).
+# messages (the reason in "Cannot open file") in Portuguese, as the clerk's machine speaks
+# (libc-l10n comes with the locales package), and Qt's own texts, the file types among them.
 separa=(unshare --mount --)
 [ "$(id -u)" = 0 ] || separa=(unshare --user --map-root-user --mount --)
 inicia_programa() {
     # shellcheck disable=SC2016
     "${separa[@]}" sh -c 'mount --bind "$1" /home && cd /home/maria/Documentos &&
-        HOME=/home/maria USER=maria LOGNAME=maria LC_MESSAGES=C LANGUAGE=pt_BR LD_PRELOAD=$2 exec "$3"' - \
+        HOME=/home/maria USER=maria LOGNAME=maria LANGUAGE=pt_BR LD_PRELOAD=$2 exec "$3"' - \
         "$casa" "$libfaketime" "$trabalho/app/VivuzoriVodizerArizoz" >>"$trabalho/programa.log" 2>&1 &
     programa=$!
 }
@@ -244,6 +247,7 @@ foto "$w" janela
 tecla alt+i
 mensagem "$atencao" msg-selecione-arquivo
 escolhe ofertas-marco.csv escolher-arquivo
+arquivos_de_teste
 tecla alt+i
 mensagem "$atencao" msg-defina-nome
 escreve "Ofertas de Março"
@@ -275,8 +279,11 @@ kill "$(xdotool getwindowpid "$v")"
 espera_fechar "Visualizador de relat"
 foca "$w"
 
-# An import under way, and Cancel.
+# An import under way, and Cancel: another booklet, under its own name (each booklet is
+# imported once).
 escolhe ofertas-aniversario.csv
+tecla ctrl+a
+escreve "Ofertas de Aniversário"
 tecla alt+i
 sleep 1.5
 foto "$w" importando
@@ -306,6 +313,8 @@ escreve 02032026
 # A price the program cannot read ends the import; it then stays stopped, Importar greyed out:
 # Cancel twice, and the program closes.
 escolhe ofertas-pascoa.csv
+tecla ctrl+a
+escreve "Ofertas de Páscoa"
 tecla alt+i
 mensagem "$erro" msg-preco-invalido
 foto "$w" janela-apos-erro

@@ -104,8 +104,16 @@ void TDatePicker::Seleciona() {
     edit_->selectAll();
 }
 
-void TDatePicker::TextoEditado(const QString& texto) {
-    QDate d = QDate::fromString(texto, formato_);
+QDate TDatePicker::DataDoTexto() const {
+    // Every digit of the mask typed: Qt reads a day or month of one digit, so "_5/03/2026"
+    // would otherwise pass for 5 March with the blank still on screen.
+    if (!edit_->hasAcceptableInput())
+        return {};
+    return QDate::fromString(edit_->text(), formato_);
+}
+
+void TDatePicker::TextoEditado() {
+    QDate d = DataDoTexto();
     if (d.isValid())
         valor_ = d;
 }
@@ -117,7 +125,7 @@ bool TDatePicker::Confirma() {
         Clear();
         return true;
     }
-    QDate d = QDate::fromString(edit_->text(), formato_);
+    QDate d = DataDoTexto();
     if (d.isValid()) {
         valor_ = d;
         return true;
@@ -129,7 +137,7 @@ bool TDatePicker::Confirma() {
 void TDatePicker::AoSair() {
     if (recusaPendente_ || recusando_)
         return;
-    if (IsEmpty() || QDate::fromString(edit_->text(), formato_).isValid()) {
+    if (IsEmpty() || DataDoTexto().isValid()) {
         Confirma();
         return;
     }
@@ -145,8 +153,9 @@ void TDatePicker::Recusa() {
     recusaPendente_ = false;
     recusando_ = true;
     Seleciona(); // the clerk types the date again over the refused one
-    MostraErro(
-        std::make_exception_ptr(EErro("'" + DeQString(edit_->text()) + "' is not a valid date")));
+    // The text as the clerk sees it, a digit left out shown by the mask's blank.
+    MostraErro(std::make_exception_ptr(
+        EErro("'" + DeQString(edit_->displayText()) + "' is not a valid date")));
     recusando_ = false;
 }
 

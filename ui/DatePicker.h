@@ -6,7 +6,7 @@
 // while the text is not a valid date is refused: "'%s' is not a valid date" is shown by the
 // default error display and the focus comes back, the date selected to be typed again (switching
 // to another window is no refusal: the focus comes back there by itself). Alt+Del empties the
-// field, which then reads as the zero date.
+// field, which then reads as the zero date; the window refuses to import with an empty date.
 #include <QDate>
 #include <QWidget>
 
@@ -50,7 +50,8 @@ protected:
 
 private:
     void Escolhida(QDate data); // in the calendar
-    void TextoEditado(const QString& texto);
+    void TextoEditado();
+    QDate DataDoTexto() const; // invalid unless the text is a whole, valid date
     void AoSair();
     void Recusa();
 

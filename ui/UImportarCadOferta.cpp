@@ -5,6 +5,7 @@
 #include "import/ImportaOfertas.h"
 #include "import/OfertaArquivo.h"
 #include "platform/Erro.h"
+#include "platform/TeclaComposta.h"
 #include "platform/Texto.h"
 #include "report/ClassImpressao.h"
 #include "ui/AjusteFonte.h"
@@ -195,6 +196,15 @@ bool TFImportarCadOfertas::eventFilter(QObject* objeto, QEvent* evento) {
     return QWidget::eventFilter(objeto, evento); // the key itself goes on
 }
 
+bool TFImportarCadOfertas::nativeEvent(const QByteArray& tipo, void* mensagem, qintptr* resultado) {
+    // An accented letter composed by Wine's input method: its character follows on its own.
+    if (TeclaDeComposicao(mensagem)) {
+        *resultado = 0;
+        return true;
+    }
+    return QWidget::nativeEvent(tipo, mensagem, resultado);
+}
+
 void TFImportarCadOfertas::sbArquivoClick() {
     if (Parar == "N")
         return; // no file choice while an import runs: it would replace the lines under it
@@ -242,9 +252,23 @@ void TFImportarCadOfertas::cmdImportarClick() {
     // written, however the import was started (a click, Alt+I, Enter on the button).
     if (!dtInicio->Confirma() || !dtFim->Confirma())
         return;
+    // An emptied field reads as the zero date, which would go into the booklet and every product.
+    if (DataVazia(dtInicio, QStringLiteral(u"Informe a data do início da promoção.")) ||
+        DataVazia(dtFim, QStringLiteral(u"Informe a data do término da promoção.")))
+        return;
+    inicioDaImportacao_ = dtInicio->Date();
+    fimDaImportacao_ = dtFim->Date();
     emImportacao_ = true;
     TContextoImportacao contexto{dados_.QTemp, dados_.QProd, CodLoja, ConfiguracaoRegional()};
     ImportaOfertas(*this, contexto);
+}
+
+bool TFImportarCadOfertas::DataVazia(TDatePicker* campo, const QString& mensagem) {
+    if (!campo->IsEmpty())
+        return false;
+    Mensagem(DeQString(mensagem));
+    campo->Seleciona();
+    return true;
 }
 
 void TFImportarCadOfertas::FormShow() {
@@ -309,11 +333,13 @@ std::string TFImportarCadOfertas::TextoArquivo() {
 std::string TFImportarCadOfertas::TextoCadOferta() {
     return DeQString(txtCadOferta->text());
 }
+// The run reads the dates anew for every product; a field emptied while it runs keeps the date
+// the run started with rather than giving the zero date.
 TData TFImportarCadOfertas::DataInicio() {
-    return dtInicio->Date();
+    return dtInicio->IsEmpty() ? inicioDaImportacao_ : dtInicio->Date();
 }
 TData TFImportarCadOfertas::DataFim() {
-    return dtFim->Date();
+    return dtFim->IsEmpty() ? fimDaImportacao_ : dtFim->Date();
 }
 bool TFImportarCadOfertas::PromocaoMarcada() {
     return checkPromocao->isChecked();

@@ -89,15 +89,20 @@ protected:
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    bool nativeEvent(const QByteArray& tipo, void* mensagem, qintptr* resultado) override;
 
 private:
     void CriaControles();
     void OrdemDeTabulacao();
+    // Tells the clerk to fill in an empty date field and puts the focus there.
+    bool DataVazia(TDatePicker* campo, const QString& mensagem);
 
     TModuloDados dados_;
     bool mostrada_ = false;
     bool emImportacao_ = false;
     bool fecharAoTerminar_ = false;
+    TData inicioDaImportacao_; // the dates the latest import started with
+    TData fimDaImportacao_;
 };
 
 extern TFImportarCadOfertas* FImportarCadOfertas;

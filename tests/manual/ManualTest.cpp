@@ -192,6 +192,17 @@ class ManualTest : public QObject, private WindowFixture {
         QTest::keyClick(w->dtInicio->Edit(), Qt::Key_Tab);
         QTRY_VERIFY(real->Boxes.size() > antes);
         TypeDateAgain(w->dtInicio, QStringLiteral("02032026"));
+        // A date field emptied: the start with Backspace over the date Enter selects from the
+        // name, the end with Alt+Del.
+        QTest::mouseClick(w->txtCadOferta, Qt::LeftButton);
+        QTest::keyClick(w->txtCadOferta, Qt::Key_Return);
+        QTest::keyClick(w->dtInicio->Edit(), Qt::Key_Backspace);
+        Import();
+        TypeDateAgain(w->dtInicio, QStringLiteral("02032026"));
+        QTest::keyClick(w->dtInicio->Edit(), Qt::Key_Return);
+        QTest::keyClick(w->dtFim->Edit(), Qt::Key_Delete, Qt::AltModifier);
+        Import();
+        TypeDateAgain(w->dtFim, QStringLiteral("08032026"));
         // Cancel while idle, answered No.
         real->Clicks.push_back(QStringLiteral(u"&Não"));
         QTest::mouseClick(w->cmdCancelar, Qt::LeftButton);
@@ -273,7 +284,7 @@ class ManualTest : public QObject, private WindowFixture {
     // The text of the guide's quick start: from its heading to the next one.
     static QString ComecoRapido() {
         const QString guia = LeArquivo(Guia + QStringLiteral("/manual.md"));
-        const qsizetype inicio = guia.indexOf(QStringLiteral("\n# Começo rápido\n"));
+        const qsizetype inicio = guia.indexOf(QStringLiteral("\n# Início rápido\n"));
         if (inicio < 0)
             return {};
         return guia.mid(inicio, guia.indexOf(QStringLiteral("\n# "), inicio + 1) - inicio);

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -283,8 +284,56 @@ private slots:
         QVERIFY(real->Boxes.empty());
         QTest::keyClick(w->dtInicio->Edit(), Qt::Key_Tab);
         QTRY_COMPARE(real->Boxes.size(), size_t(1));
-        QCOMPARE(real->Boxes[0].Text, InvalidDate(w->dtInicio->Edit()->text()));
+        QCOMPARE(real->Boxes[0].Text, InvalidDate(w->dtInicio->Edit()->displayText()));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->dtInicio->Edit()));
+    }
+
+    // The booklet's name typed on a Brazilian (ABNT2) keyboard, key by key as the X server sends
+    // them to whatever window has the keyboard: "ç" has a key of its own; "ã", "é" and "ô" come
+    // from the dead keys "~", "´" and "^" (Shift+"~") followed by the letter. The name reaches the
+    // booklet's row as typed, in Windows-1252.
+    void anAccentedNameTypedOnABrazilianKeyboardIsStoredAsTyped() {
+        SKIP_ON_WINDOWS("xdotool started by a Windows program under Wine never returns; the "
+                        "Windows build's typed name is checked by tests/windows/instalador.sh");
+        if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+            QSKIP("the keys come from an X server's keyboard: runs on a display");
+        const QString nome = QStringLiteral(u"Preço de Março Promoção Café Avô");
+        const QStringList teclas =
+            QStringLiteral(
+                "shift+p r e ccedilla o space d e space shift+m a r ccedilla o space "
+                "shift+p r o m o ccedilla dead_tilde a o space shift+c a f dead_acute e space "
+                "shift+a v dead_circumflex o")
+                .split(u' ');
+        QCOMPARE(QProcess::execute(QStringLiteral("setxkbmap"),
+                                   {QStringLiteral("-layout"), QStringLiteral("br")}),
+                 0);
+        struct TecladoDeVolta {
+            ~TecladoDeVolta() {
+                QProcess::execute(QStringLiteral("setxkbmap"),
+                                  {QStringLiteral("-layout"), QStringLiteral("us")});
+            }
+        } volta;
+        Choose(
+            dir.Write("oferta.csv", "BARRAS;DESCRICAO;PRECO;\r\n7891000100103;ARROZ;12,90;\r\n"));
+        QTest::mouseClick(w->txtCadOferta, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // No window manager gives the window the X keyboard: xdotool does, as a click would.
+        QProcess xdotool;
+        xdotool.setProcessChannelMode(QProcess::ForwardedChannels);
+        xdotool.start(QStringLiteral("xdotool"),
+                      QStringList{QStringLiteral("search"), QStringLiteral("--sync"),
+                                  QStringLiteral("--name"), QStringLiteral("Caderno de Ofertas$"),
+                                  QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                  QStringLiteral("key"), QStringLiteral("--delay"),
+                                  QStringLiteral("30")} +
+                          teclas);
+        QTRY_VERIFY_WITH_TIMEOUT(xdotool.state() == QProcess::NotRunning, 30000);
+        QCOMPARE(xdotool.exitCode(), 0);
+        QTRY_COMPARE(w->txtCadOferta->text(), nome);
+        QTest::mouseClick(w->cmdImportar, Qt::LeftButton);
+        QTRY_COMPARE(real->Texts(), QStringList{Sucesso});
+        QCOMPARE(One("select hex(descricao) from cadofertas"),
+                 QByteArray::fromStdString(DeQString(nome)).toHex().toUpper().toStdString());
     }
 
     // A file name that looks like markup is shown as it is, not rendered.

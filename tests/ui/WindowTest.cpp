@@ -17,7 +17,6 @@
 #include "ui/Texto1252.h"
 #include "ui/UImportarCadOferta.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QGroupBox>
@@ -346,65 +345,6 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtArquivo));
         QVERIFY(dialogs->Shown.empty());
         QVERIFY(w->isVisible());
-    }
-
-    void anInvalidTypedDateIsRefusedWhenLeavingTheField() {
-        QLineEdit* edit = w->dtInicio->Edit();
-        QTest::keyClick(w->txtArquivo, Qt::Key_Tab);
-        QTest::keyClicks(edit, QStringLiteral("31022026"));
-        QTest::keyClick(edit, Qt::Key_Tab);
-        QTRY_COMPARE(dialogs->Shown.size(), size_t(1));
-        QCOMPARE(dialogs->Shown[0].Text, QStringLiteral("'31/02/2026' is not a valid date."));
-        QCOMPARE(dialogs->Shown[0].Icon, TDialogos::Icone::Erro);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
-        // Back in the field, the refused date is typed over; a valid date becomes the value as
-        // soon as it is typed.
-        QTest::keyClicks(edit, QStringLiteral("05032027"));
-        QCOMPARE(w->dtInicio->Date(), (TData{2027, 3, 5}));
-        // Alt+Del empties the field, which reads as the zero date and is accepted.
-        QTest::keyClick(edit, Qt::Key_Delete, Qt::AltModifier);
-        QVERIFY(w->dtInicio->IsEmpty());
-        QCOMPARE(w->dtInicio->Date(), DataZero);
-        QTest::keyClick(edit, Qt::Key_Tab);
-        QTest::qWait(0);
-        QCOMPARE(dialogs->Shown.size(), size_t(1));
-    }
-
-    // The message about the dates leaves the start date selected, though the focus was in it
-    // all along: the clerk types it again at once.
-    void theDatesMessageLeavesTheStartSelected() {
-        SKIP_ON_WINDOWS("Qt Test's Alt+I never reaches the button's mnemonic on the windows "
-                        "platform");
-        Prepare("7891000100103;A;1;\r\n");
-        for (int i = 0; i < 2; ++i) // from the name: the check box, the end date
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QTest::keyClicks(w->dtFim->Edit(), QStringLiteral("31122026"));
-        QCOMPARE(w->dtFim->Date(), (TData{2026, 12, 31}));
-        QTest::keyClick(w->dtFim->Edit(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QTest::keyClicks(w->dtInicio->Edit(), QStringLiteral("01012027"));
-        QTest::keyClick(w.get(), Qt::Key_I, Qt::AltModifier); // the button pressed a moment later
-        QTRY_COMPARE(Texts(), QStringList{QStringLiteral(
-                                  u"A data do início da promoção não pode ser maior que a data do "
-                                  u"término da promoção.")});
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->dtInicio->Edit()));
-        QTest::keyClicks(w->dtInicio->Edit(), QStringLiteral("01122026"));
-        QCOMPARE(w->dtInicio->Date(), (TData{2026, 12, 1}));
-        QTest::keyClick(w.get(), Qt::Key_I, Qt::AltModifier);
-        QTRY_COMPARE(dialogs->Shown.size(), size_t(2));
-        QCOMPARE(dialogs->Shown.back().Text,
-                 QStringLiteral(u"Importação concluída com sucesso!!!"));
-    }
-
-    void theCalendarOpensWithAltDown() {
-        QLineEdit* edit = w->dtFim->Edit();
-        QTest::mouseClick(edit, Qt::LeftButton);
-        QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
-        QTRY_VERIFY(w->dtFim->Calendario()->isVisible());
-        QDate pick(2027, 1, 15);
-        w->dtFim->Calendario()->setSelectedDate(pick);
-        emit w->dtFim->Calendario()->activated(pick);
-        QCOMPARE(w->dtFim->Date(), (TData{2027, 1, 15}));
-        QVERIFY(!w->dtFim->Calendario()->isVisible());
     }
 
     void cancelWhileIdleAsksToClose() {

@@ -128,7 +128,11 @@ espera_sumir "$dialogo"
 # typed straight in after Enter, over the date each field holds, the first as digits alone and
 # the second with its slashes, Enter from field to field up to the button, and Enter on it.
 tecla windowfocus --sync "$janela"
-tecla type --delay 30 'Ofertas de Março'
+# The name key by key as on the Brazilian keyboard: "ç" has a key of its own, "ã", "é" and "ô"
+# come from the dead keys "~", "´" and "^" (Shift+"~") and the letter after them.
+tecla key --delay 30 shift+o f e r t a s space d e space shift+m a r ccedilla o space \
+    shift+p r o m o ccedilla dead_tilde a o space shift+c a f dead_acute e space \
+    shift+a v dead_circumflex o
 tecla key Return
 tecla type --delay 30 '10122026'
 tecla key Return
@@ -156,7 +160,7 @@ espera_fechar '^Aten'
 # reach the server, the registration time aside, and the same rows must result.
 printf '%s\n' "$senha" | "$linux/app/escreve-connection-conf" --pasta "$saida/linux" \
     --host "$endereco" --banco loja_linux --usuario leitor --senha-stdin
-(cd "$saida/linux" && LC_ALL=C.UTF-8 "$linux/app/importa-caderno" "$oferta" --nome 'Ofertas de Março' \
+(cd "$saida/linux" && LC_ALL=C.UTF-8 "$linux/app/importa-caderno" "$oferta" --nome 'Ofertas de Março Promoção Café Avô' \
     --inicio 2026-12-10 --fim 2026-12-24 --conf "$saida/linux/connection.conf" \
     >"$saida/linux/saida.txt" 2>&1) || falha "importa-caderno failed: $(cat "$saida/linux/saida.txt")"
 registro='s/"[0-9]\{8\} [0-9][0-9].[0-9][0-9].[0-9][0-9]"/"{registro}"/'
@@ -180,9 +184,10 @@ cmp -s "$saida/tabelas-windows.txt" "$saida/tabelas-linux.txt" || {
     diff "$saida/tabelas-windows.txt" "$saida/tabelas-linux.txt" >&2 || true
     falha "the store's tables differ from the Linux build's import"
 }
-# "Ofertas de Março" in Windows-1252, as typed on the Brazilian keyboard.
+# "Ofertas de Março Promoção Café Avô" in Windows-1252, as typed on the Brazilian keyboard.
 [ "$(sql_loja loja_demo -N -e 'SELECT HEX(descricao) FROM cadofertas')" = \
-    4F666572746173206465204D6172E76F ] || falha "the typed booklet name did not reach cadofertas"
+    "$(printf 'Ofertas de Mar\347o Promo\347\343o Caf\351 Av\364' | od -An -tx1 | tr -d ' \n' |
+        tr a-f A-F)" ] || falha "the typed booklet name did not reach cadofertas as typed"
 # The report lists the same products; its heading holds the date and time it was made.
 diff <(grep -av '[0-9][0-9]:[0-9][0-9]' "$documentos/Relatorio.txt") \
     <(grep -av '[0-9][0-9]:[0-9][0-9]' "$saida/linux/Relatorio.txt") >&2 ||
