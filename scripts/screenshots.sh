@@ -100,8 +100,8 @@ printf '%s\r\n' 'BARRAS;DESCRICAO;PRECO;FIM' '7891000100103;ARROZ TIPO 1 5 KG;21
 # folder once the file dialog has been pictured, whose listing shows a store's booklets alone.
 arquivos_de_teste() {
     : >"$ofertas/ofertas-abril.csv"
-    # A workbook (a zip file, full of NUL bytes) given a .csv name.
-    printf 'PK\003\004\024\000\006\000\010\000\000\000!\000' >"$ofertas/ofertas-fevereiro.csv"
+    # A sheet saved as "Texto Unicode" (UTF-16, a NUL after every letter) given a .csv name.
+    printf '\377\376B\000A\000R\000R\000A\000S\000;\000\r\000\n\000' >"$ofertas/ofertas-fevereiro.csv"
     # Long enough for an import still running when its picture is taken.
     {
         head -n 1 "$ofertas/ofertas-marco.csv"
