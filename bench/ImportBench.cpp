@@ -62,6 +62,7 @@
 #include <vector>
 
 #include "OpcoesImportBench.h"
+#include "Relay.h"
 #include "support/Cliente.h"
 #include "support/Comando.h"
 #include "support/Estatistica.h"
@@ -69,7 +70,6 @@
 #include "support/Loja.h"
 #include "support/Maquina.h"
 #include "support/Relatorio.h"
-#include "Relay.h"
 #include "support/Sonda.h"
 
 namespace fs = std::filesystem;

@@ -41,10 +41,10 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include "Relay.h"
 #include "support/Cliente.h"
 #include "support/Estatistica.h"
 #include "support/Loja.h"
-#include "Relay.h"
 
 namespace fs = std::filesystem;
 
