@@ -45,6 +45,12 @@ for programa in VivuzoriVodizerArizoz visualizador escreve-connection-conf; do
         exit 1
     }
 done
+# The quick start's booklet as a workbook is written by a program of the guide's tests.
+planilha=$build/tests/manual/escreve-ofertas-marco
+[ -x "$planilha" ] || {
+    echo "screenshots.sh: falta $planilha (cmake --build $build)" >&2
+    exit 1
+}
 
 trabalho=$(mktemp -d /tmp/cadofertas-fotos-XXXXXX)
 xvfb=""
@@ -83,7 +89,7 @@ printf '%s\n' "$senha" | "$build/app/escreve-connection-conf" --pasta "$trabalho
 casa=$trabalho/casa
 ofertas=$casa/maria/Documentos
 mkdir -p "$ofertas"
-# The booklets, as Excel saves them (Windows-1252, CR LF, a title in D1 so that every line ends
+# The booklets saved as CSV, as Excel saves them (Windows-1252, CR LF, a title in D1 so that every line ends
 # with ";"): products the demo store has, one through an alternative barcode, one deleted, one
 # inactive, two it never had.
 printf '%s\r\n' 'BARRAS;DESCRICAO;PRECO;FIM' '7891000100103;ARROZ TIPO 1 5 KG;21,90;' \
@@ -92,6 +98,8 @@ printf '%s\r\n' 'BARRAS;DESCRICAO;PRECO;FIM' '7891000100103;ARROZ TIPO 1 5 KG;21
     '7891000700703;LEITE INTEGRAL 1 L;4,99;' '7891000800809;MACARRAO ESPAGUETE 500 G;3,99;' \
     '7896543210987;BISCOITO RECHEADO 140 G;2,49;' '7899876543210;TELEVISOR LED 32 POL;1299,00;' \
     >"$ofertas/ofertas-marco.csv"
+# The same booklet as the workbook the store receives, the file the quick start chooses.
+"$planilha" "$ofertas/ofertas-marco.xlsx"
 # A price with a thousands separator.
 printf '%s\r\n' 'BARRAS;DESCRICAO;PRECO;FIM' '7891000100103;ARROZ TIPO 1 5 KG;21,90;' \
     '7899876543210;TELEVISOR LED 32 POL;1.299,00;' '7891000300305;OLEO DE SOJA 900 ML;6,99;' \
@@ -115,7 +123,7 @@ sed 's/;\r$/\r/; 1s/;FIM\r$/\r/' "$ofertas/ofertas-marco.csv" | head -n 5 >"$ofe
 mkdir -p "$trabalho/outros"
 { head -n 5 "$ofertas/ofertas-marco.csv"; printf ';;;\r\n;;;\r\n;;;\r\n'; } \
     >"$trabalho/outros/ofertas-linhas-vazias.csv"
-touch -d '2026-03-02 08:15' "$ofertas"/*.csv
+touch -d '2026-03-02 08:15' "$ofertas"/*.csv "$ofertas"/*.xlsx
 
 # texto ARQUIVO NOME: the file as a text editor shows it (Windows-1252, as the program reads it).
 texto() {
@@ -246,7 +254,7 @@ foca "$w"
 foto "$w" janela
 tecla alt+i
 mensagem "$atencao" msg-selecione-arquivo
-escolhe ofertas-marco.csv escolher-arquivo
+escolhe ofertas-marco.xlsx escolher-arquivo
 arquivos_de_teste
 tecla alt+i
 mensagem "$atencao" msg-defina-nome
