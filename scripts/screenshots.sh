@@ -45,7 +45,8 @@ for programa in VivuzoriVodizerArizoz visualizador escreve-connection-conf; do
         exit 1
     }
 done
-# The quick start's booklet as a workbook is written by a program of the guide's tests.
+# The quick start's booklet as a workbook is written by a program of the guide's tests, from the
+# CSV booklet's rows.
 planilha=$build/tests/manual/escreve-ofertas-marco
 [ -x "$planilha" ] || {
     echo "screenshots.sh: falta $planilha (cmake --build $build)" >&2
@@ -89,17 +90,18 @@ printf '%s\n' "$senha" | "$build/app/escreve-connection-conf" --pasta "$trabalho
 casa=$trabalho/casa
 ofertas=$casa/maria/Documentos
 mkdir -p "$ofertas"
-# The booklets saved as CSV, as Excel saves them (Windows-1252, CR LF, a title in D1 so that every line ends
-# with ";"): products the demo store has, one through an alternative barcode, one deleted, one
-# inactive, two it never had.
+# The booklets saved as CSV, as Excel saves them (Windows-1252, CR LF, a title in D1 so that
+# every line ends with ";"): products the demo store has, one through an alternative barcode, one
+# deleted, one inactive, two it never had.
 printf '%s\r\n' 'BARRAS;DESCRICAO;PRECO;FIM' '7891000100103;ARROZ TIPO 1 5 KG;21,90;' \
     '7891000200209;FEIJAO CARIOCA 1 KG;7,49;' '7891000300312;OLEO DE SOJA 900 ML;6,99;' \
     $'7891000400401;A\xC7\xDACAR REFINADO 1 KG;3,98;' '7891000500507;CAFE TORRADO 500 G;15,90;' \
     '7891000700703;LEITE INTEGRAL 1 L;4,99;' '7891000800809;MACARRAO ESPAGUETE 500 G;3,99;' \
     '7896543210987;BISCOITO RECHEADO 140 G;2,49;' '7899876543210;TELEVISOR LED 32 POL;1299,00;' \
     >"$ofertas/ofertas-marco.csv"
-# The same booklet as the workbook the store receives, the file the quick start chooses.
-"$planilha" "$ofertas/ofertas-marco.xlsx"
+# The same booklet as the workbook the store receives, the file the quick start chooses: its
+# first three columns, the barcodes and the prices as numbers.
+iconv -f WINDOWS-1252 -t UTF-8 "$ofertas/ofertas-marco.csv" | "$planilha" "$ofertas/ofertas-marco.xlsx"
 # A price with a thousands separator.
 printf '%s\r\n' 'BARRAS;DESCRICAO;PRECO;FIM' '7891000100103;ARROZ TIPO 1 5 KG;21,90;' \
     '7899876543210;TELEVISOR LED 32 POL;1.299,00;' '7891000300305;OLEO DE SOJA 900 ML;6,99;' \

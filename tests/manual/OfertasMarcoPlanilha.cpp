@@ -1,69 +1,68 @@
-// Writes the quick start's booklet as a store receives it from the head office: a workbook
-// (.xlsx) whose first sheet has the heading BARRAS, DESCRICAO, PRECO, the barcodes as numbers
-// and the prices as numbers in a currency or two-decimal format, as a store's sheet has them.
-// The same products as the CSV booklet of the guide's pictures (scripts/screenshots.sh).
+// Writes a booklet saved as CSV again as the workbook a store receives from the head office, as
+// Excel would save it: the first sheet holds the first three columns, the heading as text, the
+// barcodes made of digits as numbers and the prices as numbers in the store's currency format.
+// The guide's pictures (scripts/screenshots.sh) choose it in place of the CSV booklet whose rows
+// it repeats.
 //
-//   escreve-ofertas-marco ARQUIVO.xlsx
+//   iconv -f WINDOWS-1252 -t UTF-8 ofertas.csv | escreve-ofertas-marco ofertas.xlsx
+//
+// The rows come as UTF-8 on the standard input (libxlsxwriter takes UTF-8), ";" between the
+// columns, CR LF or LF at their ends.
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace {
 
-// libxlsxwriter takes UTF-8; this program's plain literals are Windows-1252.
-std::string Utf8(std::u8string_view texto) {
-    return {texto.begin(), texto.end()};
+std::vector<std::string> Colunas(std::string linha) {
+    if (!linha.empty() && linha.back() == '\r')
+        linha.pop_back();
+    std::vector<std::string> colunas;
+    std::istringstream partes(linha);
+    for (std::string coluna; std::getline(partes, coluna, ';');)
+        colunas.push_back(coluna);
+    colunas.resize(3);
+    return colunas;
 }
 
-struct TProduto {
-    double Barras;
-    std::u8string_view Descricao;
-    double Preco;
-};
+bool SoDigitos(const std::string& texto) {
+    return !texto.empty() &&
+           std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
-constexpr TProduto Produtos[] = {
-    {7891000100103, u8"ARROZ TIPO 1 5 KG", 21.90},
-    {7891000200209, u8"FEIJAO CARIOCA 1 KG", 7.49},
-    {7891000300312, u8"OLEO DE SOJA 900 ML", 6.99},
-    {7891000400401, u8"AÇÚCAR REFINADO 1 KG", 3.98},
-    {7891000500507, u8"CAFE TORRADO 500 G", 15.90},
-    {7891000700703, u8"LEITE INTEGRAL 1 L", 4.99},
-    {7891000800809, u8"MACARRAO ESPAGUETE 500 G", 3.99},
-    {7896543210987, u8"BISCOITO RECHEADO 140 G", 2.49},
-    {7899876543210, u8"TELEVISOR LED 32 POL", 1299.00},
-};
+// "21,90" as the number 21.9; a price that is not a plain decimal stays text, as Excel keeps it.
+bool Preco(std::string texto, double& valor) {
+    std::replace(texto.begin(), texto.end(), ',', '.');
+    char* fim = nullptr;
+    valor = std::strtod(texto.c_str(), &fim);
+    return !texto.empty() && *fim == '\0';
+}
 
-void Escreve(lxw_workbook* pasta, lxw_worksheet* aba) {
-    lxw_format* barras = workbook_add_format(pasta);
-    format_set_num_format(barras, "0");
-    // Most prices in the store's currency format, the last ones typed as plain two-decimal
-    // numbers, as sheets filled in by several hands have them.
-    lxw_format* moeda = workbook_add_format(pasta);
-    format_set_num_format(moeda, "\"R$\" #,##0.00");
-    lxw_format* decimal = workbook_add_format(pasta);
-    format_set_num_format(decimal, "0.00");
-    worksheet_set_column(aba, 0, 0, 16, nullptr);
-    worksheet_set_column(aba, 1, 1, 28, nullptr);
-    worksheet_set_column(aba, 2, 2, 12, nullptr);
-    worksheet_write_string(aba, 0, 0, "BARRAS", nullptr);
-    worksheet_write_string(aba, 0, 1, "DESCRICAO", nullptr);
-    worksheet_write_string(aba, 0, 2, "PRECO", nullptr);
-    lxw_row_t linha = 1;
-    for (const TProduto& p : Produtos) {
-        worksheet_write_number(aba, linha, 0, p.Barras, barras);
-        worksheet_write_string(aba, linha, 1, Utf8(p.Descricao).c_str(), nullptr);
-        worksheet_write_number(aba, linha, 2, p.Preco, linha < 7 ? moeda : decimal);
-        ++linha;
-    }
+void EscreveLinha(lxw_worksheet* aba, lxw_row_t linha, const std::vector<std::string>& colunas,
+                  lxw_format* barras, lxw_format* moeda) {
+    if (linha > 0 && SoDigitos(colunas[0]))
+        worksheet_write_number(aba, linha, 0, std::strtod(colunas[0].c_str(), nullptr), barras);
+    else
+        worksheet_write_string(aba, linha, 0, colunas[0].c_str(), nullptr);
+    worksheet_write_string(aba, linha, 1, colunas[1].c_str(), nullptr);
+    double valor = 0;
+    if (linha > 0 && Preco(colunas[2], valor))
+        worksheet_write_number(aba, linha, 2, valor, moeda);
+    else
+        worksheet_write_string(aba, linha, 2, colunas[2].c_str(), nullptr);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fputs("uso: escreve-ofertas-marco ARQUIVO.xlsx\n", stderr);
+        std::fputs("uso: escreve-ofertas-marco ARQUIVO.xlsx < LINHAS.csv\n", stderr);
         return 2;
     }
     lxw_workbook* pasta = workbook_new(argv[1]);
@@ -71,8 +70,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "escreve-ofertas-marco: falha ao criar %s\n", argv[1]);
         return 1;
     }
+    // A fixed date (2 March 2026 08:15), so that each run writes the same bytes and the file
+    // dialog's picture shows the same size.
+    lxw_doc_properties propriedades{};
+    propriedades.created = 1772439300;
+    workbook_set_properties(pasta, &propriedades);
     lxw_worksheet* aba = workbook_add_worksheet(pasta, "Ofertas");
-    Escreve(pasta, aba);
+    lxw_format* barras = workbook_add_format(pasta);
+    format_set_num_format(barras, "0");
+    lxw_format* moeda = workbook_add_format(pasta);
+    format_set_num_format(moeda, "\"R$\" #,##0.00");
+    worksheet_set_column(aba, 0, 0, 16, nullptr);
+    worksheet_set_column(aba, 1, 1, 28, nullptr);
+    worksheet_set_column(aba, 2, 2, 12, nullptr);
+    lxw_row_t linha = 0;
+    for (std::string texto; std::getline(std::cin, texto);)
+        EscreveLinha(aba, linha++, Colunas(texto), barras, moeda);
     const lxw_error erro = workbook_close(pasta);
     if (erro != LXW_NO_ERROR) {
         std::fprintf(stderr, "escreve-ofertas-marco: %s\n", lxw_strerror(erro));
