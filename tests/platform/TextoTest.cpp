@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <string>
 
 TEST(Trim, RemovesControlCharactersAndBlanksFromBothEnds) {
@@ -50,7 +51,13 @@ TEST(MotivoDoSistema, CommonOnesInPortugueseTheRestWithTheirNumber) {
     EXPECT_EQ(MotivoDoSistema(EACCES), "permiss\xE3o negada");
     EXPECT_EQ(MotivoDoSistema(EPERM), "permiss\xE3o negada");
     EXPECT_EQ(MotivoDoSistema(EISDIR), "\xE9 uma pasta");
-    EXPECT_EQ(MotivoDoSistema(EIO), MensagemDoSistema(EIO) + " (erro " + std::to_string(EIO) + ")");
+#if defined(_WIN32)
+    // The system's own text takes Windows' codes, not errno's: an errno is the C library's words.
+    const std::string texto = std::strerror(EIO);
+#else
+    const std::string texto = MensagemDoSistema(EIO);
+#endif
+    EXPECT_EQ(MotivoDoSistema(EIO), texto + " (erro " + std::to_string(EIO) + ")");
 }
 
 TEST(TData, ValidityAndEightDigitForm) {

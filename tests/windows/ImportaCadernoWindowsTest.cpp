@@ -135,11 +135,19 @@ const char* Oferta = "BARRAS;DESCRICAO;PRECO;\r\n"
                      "7899999999999;NAO CADASTRADO;1,00;\r\n";
 
 // The workbook beside the test (tests/windows/caderno.xlsx): its products carry the prices the
-// workbook stores as numbers or text, exactly; its row left out ends the run there, as an empty
-// line of a text file does (code 2), with what came before written.
+// workbook stores as numbers or text, exactly; its row left out is an empty line, as in a text
+// file. The set-based run reads every line before it writes, so it refuses the booklet there
+// (code 1, nothing written); line by line the run ends there (code 2), with what came before
+// written.
 TEST_F(ImportaCadernoWindows, ImportsAWorkbookUpToItsRowLeftOut) {
+    const std::string recusado = Nome();
+    EXPECT_EQ(Roda(Argumentos("caderno.xlsx", recusado)), 1u) << Erros();
+    EXPECT_EQ(Um("SELECT COUNT(*) FROM cadofertas WHERE descricao = \"" + recusado + "\""), "0");
+
     const std::string nome = Nome();
-    EXPECT_EQ(Roda(Argumentos("caderno.xlsx", nome)), 2u) << Erros();
+    auto argumentos = Argumentos("caderno.xlsx", nome);
+    argumentos.push_back("--linha-a-linha");
+    EXPECT_EQ(Roda(argumentos), 2u) << Erros();
     const std::string id =
         Um("SELECT cadofertas_id FROM cadofertas WHERE descricao = \"" + nome + "\"");
     EXPECT_EQ(Um("SELECT GROUP_CONCAT(produto_id, ':', pre_promo ORDER BY produto_id) FROM "
