@@ -94,7 +94,7 @@ caminho_do_sistema | grep -qF ";$programa_win\\" ||
 
 # The offer file: products the store has (one through an alternative barcode) and one it lacks,
 # in a folder with accents under a user folder with accents, as a Brazilian store's PC has them.
-oferta_win='C:\users\João\Promoções de Março\ofertas de março.csv'
+# Typed into the file dialog below as C:\users\João\Promoções de Março\ofertas de março.csv
 oferta=$WINEPREFIX/drive_c/users/João/Promoções\ de\ Março/ofertas\ de\ março.csv
 mkdir -p "$(dirname "$oferta")"
 cp demo/ofertas-alguns-faltando.csv "$oferta"
@@ -121,7 +121,18 @@ tecla mousemove --window "$janela" 373 21 click 1
 dialogo=$(espera_nova_janela "$saida/janelas-antes.txt")
 sleep 1
 import -display "$DISPLAY" -window root "$saida/dialogo-arquivo.png"
-tecla windowfocus --sync "$dialogo" type --delay 20 "$oferta_win"
+# Key by key as on the Brazilian keyboard, "ç" from its own key and "ã", "õ" from the dead key
+# "~": xdotool typing a letter the keyboard lacks remaps a key for it, which Wine's dialog may
+# read before the new mapping reaches it, and the letter is lost.
+tecla windowfocus --sync "$dialogo" type --delay 20 'C:\users\Jo'
+tecla key --delay 20 dead_tilde a
+tecla type --delay 20 'o\Promo'
+tecla key --delay 20 ccedilla dead_tilde o
+tecla type --delay 20 'es de Mar'
+tecla key --delay 20 ccedilla
+tecla type --delay 20 'o\ofertas de mar'
+tecla key --delay 20 ccedilla
+tecla type --delay 20 'o.csv'
 tecla key Return
 espera_sumir "$dialogo"
 # The booklet's name, the dates (day, month, year, as a Brazilian user's short date has them)
@@ -156,17 +167,21 @@ espera_fechar '^Aten'
 [ -f "$documentos/Relatorio.txt" ] || falha "no Relatorio.txt in the user's Documents ($documentos)"
 [ ! -e "$pasta/Relatorio.txt" ] || falha "Relatorio.txt was written in the program's folder"
 
-# The same import by this Linux build, on the copy of the store: the same statements must
-# reach the server, the registration time aside, and the same rows must result.
+# The same import by this Linux build, on the copy of the store, line by line as the window
+# runs it: the same statements must reach the server, the registration time and the command's
+# lock aside, and the same rows must result.
 printf '%s\n' "$senha" | "$linux/app/escreve-connection-conf" --pasta "$saida/linux" \
     --host "$endereco" --banco loja_linux --usuario leitor --senha-stdin
 (cd "$saida/linux" && LC_ALL=C.UTF-8 "$linux/app/importa-caderno" "$oferta" --nome 'Ofertas de Março Promoção Café Avô' \
-    --inicio 2026-12-10 --fim 2026-12-24 --conf "$saida/linux/connection.conf" \
+    --inicio 2026-12-10 --fim 2026-12-24 --conf "$saida/linux/connection.conf" --linha-a-linha \
+    --importar-de-novo \
     >"$saida/linux/saida.txt" 2>&1) || falha "importa-caderno failed: $(cat "$saida/linux/saida.txt")"
 registro='s/"[0-9]\{8\} [0-9][0-9].[0-9][0-9].[0-9][0-9]"/"{registro}"/'
 for n in 1 2; do
     "$linux/tests/sessoes_do_log" "$saida/general.log" "$n" | sed "$registro" >"$saida/sessao-$n.sql"
 done
+grep -q '^select get_lock(' "$saida/sessao-2.sql" || falha "importa-caderno took no lock on the store"
+sed -i '/^select get_lock(/d' "$saida/sessao-2.sql"
 [ -s "$saida/sessao-1.sql" ] || falha "the Windows program's import sent nothing"
 cmp -s "$saida/sessao-1.sql" "$saida/sessao-2.sql" || {
     diff "$saida/sessao-1.sql" "$saida/sessao-2.sql" >&2 || true
