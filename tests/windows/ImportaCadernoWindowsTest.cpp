@@ -116,6 +116,10 @@ protected:
         q.Open();
         return q.Fields(0).AsString();
     }
+    // The key of the booklet of that name.
+    std::string CadernoDe(const std::string& nome) {
+        return Um("SELECT cadofertas_id FROM cadofertas WHERE descricao = \"" + nome + "\"");
+    }
     std::string Nome() {
         return "Windows " +
                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -148,8 +152,7 @@ TEST_F(ImportaCadernoWindows, ImportsAWorkbookUpToItsRowLeftOut) {
     auto argumentos = Argumentos("caderno.xlsx", nome);
     argumentos.push_back("--linha-a-linha");
     EXPECT_EQ(Roda(argumentos), 2u) << Erros();
-    const std::string id =
-        Um("SELECT cadofertas_id FROM cadofertas WHERE descricao = \"" + nome + "\"");
+    const std::string id = CadernoDe(nome);
     EXPECT_EQ(Um("SELECT GROUP_CONCAT(produto_id, ':', pre_promo ORDER BY produto_id) FROM "
                  "prodcadofertas WHERE cadofertas_id = " +
                  id),
@@ -159,8 +162,7 @@ TEST_F(ImportaCadernoWindows, ImportsAWorkbookUpToItsRowLeftOut) {
 TEST_F(ImportaCadernoWindows, ImportsAndSummarises) {
     const std::string nome = Nome();
     ASSERT_EQ(Roda(Argumentos(pasta.Write("ofertas.csv", Oferta), nome)), 0u) << Erros();
-    const std::string id =
-        Um("SELECT cadofertas_id FROM cadofertas WHERE descricao = \"" + nome + "\"");
+    const std::string id = CadernoDe(nome);
     EXPECT_EQ(Um("SELECT GROUP_CONCAT(produto_id, ':', lojas_leram ORDER BY produto_id) FROM "
                  "prodcadofertas WHERE cadofertas_id = " +
                  id),
