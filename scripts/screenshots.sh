@@ -1,66 +1,73 @@
 #!/usr/bin/env bash
-# The pictures of the user's guide (docs/manual/), taken from the real program and viewer.
+# The pictures of the clerk's guide (docs/manual/), taken from the Windows program as a store's PC
+# runs it.
 #
 #   bash scripts/screenshots.sh [--atualizar] [PASTA]
 #
-# Starts the demo store on a throwaway MariaDB (DEMO_ADDRESS, 127.0.0.70 if unset), copies the
-# program and the viewer of the build folder (BUILD, build/ if unset) into a scratch folder with
-# a connection.conf for that store, and runs them on an X server of their own (Xvfb, 1024x768,
-# 96 dpi) with the clock set to 2 March 2026 09:30 (faketime), as a store's clerk would: the user
-# maria, in /home/maria/Documentos among booklets named as a store names them (a home folder of
-# the scratch folder's, mounted over /home for the program alone by unshare: as root, or in a
-# user namespace of its own otherwise). xdotool drives them through the
-# steps the guide shows, as a person would with the mouse and the keyboard, and ImageMagick's
-# `import` grabs each window into PASTA (build/imagens-manual/ if unset; --atualizar writes
+# The .msi (MSI, or the newest in BUILD, build-windows/ if unset, made by
+# scripts/package-windows.sh) is installed into a Wine prefix of the script's own, set up as a
+# Brazilian store's Windows: code page 1252, Portuguese dialogs and system messages, a Brazilian
+# keyboard, the user maria with her booklets in C:\users\maria\Documentos, and Windows' own title
+# bars, which Wine draws when no window manager is asked to. connection.conf is written by the
+# installed tool for the demo store on a throwaway MariaDB (DEMO_ADDRESS, 127.0.0.70 if unset).
+# The program, its viewer and Wine's Bloco de Notas run on an X server of their own (Xvfb,
+# 1024x768) with the clock set to 2 March 2026 09:30 (faketime); xdotool drives them through the
+# steps the guide shows, as a clerk would with the mouse and the keyboard, and ImageMagick's
+# `import` grabs each window into PASTA (BUILD/imagens-manual/ if unset; --atualizar writes
 # docs/manual/imagens/, the committed pictures). It fails when a window does not appear or a
 # picture is blank, and then compares the pictures with the committed ones: the same names, the
-# same sizes and the same pixels (the running import's gauge and the file dialog's cursor may
-# differ a little), or it fails.
+# same sizes and the same pixels (the running import's gauge may differ a little), or it fails.
+# The quick start's workbook is written by the Linux build's escreve-ofertas-marco (LINUX_BUILD,
+# build/ if unset).
 #
 # Everything it makes lies in a folder of its own (mktemp -d), removed at the end, so that runs at
 # the same time never share their files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 raiz=$(pwd)
+build=$(realpath "${BUILD:-build-windows}")
 comitadas=$raiz/docs/manual/imagens
-saida=$raiz/${BUILD:-build}/imagens-manual
+saida=$build/imagens-manual
 if [ "${1:-}" = --atualizar ]; then
     saida=$comitadas
     shift
 fi
 [ $# -gt 0 ] && saida=$(realpath -m "$1")
-build=$(realpath "${BUILD:-build}")
 endereco=${DEMO_ADDRESS:-127.0.0.70}
 senha=demo-senha
 
-for comando in Xvfb xdotool import faketime unshare; do
+for comando in Xvfb xdotool import faketime setxkbmap; do
     command -v $comando >/dev/null || {
         echo "screenshots.sh: falta $comando (bash scripts/install-deps.sh)" >&2
         exit 1
     }
 done
-for programa in VivuzoriVodizerArizoz visualizador escreve-connection-conf; do
-    [ -x "$build/app/$programa" ] || {
-        echo "screenshots.sh: falta $build/app/$programa (cmake --build $build)" >&2
-        exit 1
-    }
-done
-# The quick start's booklet as a workbook is written by a program of the guide's tests, from the
-# CSV booklet's rows.
-planilha=$build/tests/manual/escreve-ofertas-marco
-[ -x "$planilha" ] || {
-    echo "screenshots.sh: falta $planilha (cmake --build $build)" >&2
+msi=${MSI:-$(find "$build" -maxdepth 1 -name 'cadofertas-*-x64.msi' -printf '%T@ %p\n' | sort -n |
+    tail -n 1 | cut -d ' ' -f 2-)}
+[ -f "$msi" ] || {
+    echo "screenshots.sh: falta o instalador em $build (bash scripts/package-windows.sh)" >&2
     exit 1
 }
+# The quick start's booklet as a workbook is written by a program of the guide's tests, from the
+# CSV booklet's rows.
+planilha=$(realpath "${LINUX_BUILD:-build}")/tests/manual/escreve-ofertas-marco
+[ -x "$planilha" ] || {
+    echo "screenshots.sh: falta $planilha (cmake --build build)" >&2
+    exit 1
+}
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 
 trabalho=$(mktemp -d /tmp/cadofertas-fotos-XXXXXX)
 xvfb=""
 programa=""
+# shellcheck source=scripts/loja-demo.sh
 source scripts/loja-demo.sh
+# shellcheck source=tests/windows/ambiente-wine.sh
+source tests/windows/ambiente-wine.sh
 limpa() {
     set +e
-    [ -n "$programa" ] && kill "$programa" 2>/dev/null
-    for pid in $(pgrep -f "^$trabalho/app/" || true); do kill "$pid" 2>/dev/null || true; done
+    para_wine
     para_loja_demo
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     rm -rf "$trabalho"
@@ -79,20 +86,48 @@ falha() {
 
 inicia_loja_demo "$trabalho/loja" "$endereco" "$senha"
 
-# The programs in a folder of their own, with connection.conf beside them; the report is written
-# in the folder they start from.
-mkdir -p "$trabalho/app" "$saida"
-cp "$build/app/VivuzoriVodizerArizoz" "$build/app/visualizador" "$trabalho/app/"
-printf '%s\n' "$senha" | "$build/app/escreve-connection-conf" --pasta "$trabalho/app" \
-    --host "$endereco" --banco loja_demo --usuario leitor --nome 'Loja Demo' --senha-stdin
+# The X server: a fixed screen size and resolution, and a Brazilian (ABNT2) keyboard.
+exec 3>"$trabalho/tela"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset >"$trabalho/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 1 100); do [ -s "$trabalho/tela" ] && break; sleep 0.1; done
+[ -s "$trabalho/tela" ] || falha "o Xvfb não iniciou"
+export DISPLAY=:$(head -n 1 "$trabalho/tela")
+setxkbmap -layout br
 
-# The clerk's home folder: the program sees $casa as /home, so its files as /home/maria/...
-casa=$trabalho/casa
-ofertas=$casa/maria/Documentos
-mkdir -p "$ofertas"
+# The store's Windows: the user maria, the program installed as the chain's IT installs it.
+export WINEPREFIX=$trabalho/prefixo WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    USER=maria LOGNAME=maria
+inicia_wine "$wine"
+registro() { wine_br reg add "$1" /v "$2" "${@:3}" /f </dev/null >/dev/null; }
+pastas='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer'
+perfil=$WINEPREFIX/drive_c/users/maria
+# Her folders under the names a Brazilian Windows shows them by.
+for pasta in Documents:Documentos:Personal Favorites:Favoritos:Favorites; do
+    IFS=: read -r velha nova valor <<<"$pasta"
+    rm -rf "${perfil:?}/$velha" && mkdir -p "$perfil/$nova"
+    registro "$pastas\\User Shell Folders" "$valor" /t REG_EXPAND_SZ /d "%USERPROFILE%\\$nova"
+    registro "$pastas\\Shell Folders" "$valor" /d "C:\\users\\maria\\$nova"
+done
+# Wine's own entry for the host's files ("/") is no part of a store's Windows.
+wine_br reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Explorer\Desktop\Namespace\{9D20AAE8-0625-44B0-9CA7-71889C2254D9}' \
+    /f </dev/null >/dev/null
+# Bloco de Notas in the font Windows 10 gives it.
+registro 'HKCU\Software\Microsoft\Notepad' lfFaceName /d Consolas
+registro 'HKCU\Software\Microsoft\Notepad' iPointSize /t REG_DWORD /d 110
+# Windows' title bars and frames, drawn by Wine itself.
+registro 'HKCU\Software\Wine\X11 Driver' Decorated /d N
+cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+wine_br msiexec /i "Z:${msi//\//\\}" /qn </dev/null || falha "msiexec /i falhou"
+instalado='C:\Program Files\Caderno de Ofertas'
+printf '%s\n' "$senha" | wine_br "$instalado\\escreve-connection-conf.exe" --host "$endereco" \
+    --banco loja_demo --usuario leitor --nome 'Loja Demo' --senha-stdin >/dev/null ||
+    falha "escreve-connection-conf falhou"
+
 # The booklets saved as CSV, as Excel saves them (Windows-1252, CR LF, a title in D1 so that
 # every line ends with ";"): products the demo store has, one through an alternative barcode, one
 # deleted, one inactive, two it never had.
+ofertas=$perfil/Documentos
 printf '%s\r\n' 'BARRAS;DESCRICAO;PRECO;FIM' '7891000100103;ARROZ TIPO 1 5 KG;21,90;' \
     '7891000200209;FEIJAO CARIOCA 1 KG;7,49;' '7891000300312;OLEO DE SOJA 900 ML;6,99;' \
     $'7891000400401;A\xC7\xDACAR REFINADO 1 KG;3,98;' '7891000500507;CAFE TORRADO 500 G;15,90;' \
@@ -121,37 +156,19 @@ arquivos_de_teste() {
 }
 # Saved from three columns only: no ";" after the price.
 sed 's/;\r$/\r/; 1s/;FIM\r$/\r/' "$ofertas/ofertas-marco.csv" | head -n 5 >"$ofertas/ofertas-semana.csv"
-# Formatted empty rows below the last product, saved as ";;;" (not in the folder: only pictured).
-mkdir -p "$trabalho/outros"
+# Formatted empty rows below the last product, saved as ";;;" (in Downloads: only pictured).
+downloads=$perfil/Downloads
+rm -rf "$downloads" && mkdir -p "$downloads"
 { head -n 5 "$ofertas/ofertas-marco.csv"; printf ';;;\r\n;;;\r\n;;;\r\n'; } \
-    >"$trabalho/outros/ofertas-linhas-vazias.csv"
-touch -d '2026-03-02 08:15' "$ofertas"/*.csv "$ofertas"/*.xlsx
+    >"$downloads/ofertas-linhas-vazias.csv"
 
-# texto ARQUIVO NOME: the file as a text editor shows it (Windows-1252, as the program reads it).
-texto() {
-    local conteudo arquivo=$ofertas/$1
-    [ -f "$arquivo" ] || arquivo=$trabalho/outros/$1
-    conteudo=$(iconv -f WINDOWS-1252 -t UTF-8 "$arquivo" | tr -d '\r')
-    convert -background white -fill black -font DejaVu-Sans-Mono -pointsize 14 \
-        -bordercolor white -border 12 label:"$conteudo" "$saida/$2.png"
-    echo "  $2.png"
-}
-
-# The X server: a fixed screen size and resolution.
-exec 3>"$trabalho/tela"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset >"$trabalho/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 1 100); do [ -s "$trabalho/tela" ] && break; sleep 0.1; done
-[ -s "$trabalho/tela" ] || falha "o Xvfb não iniciou"
-export DISPLAY=:$(head -n 1 "$trabalho/tela")
-# Brazilian Portuguese: the program's texts and Qt's own (buttons, file dialog); the regional
-# settings are Brazil's.
-unset LC_ALL LC_MESSAGES LC_TIME LC_NUMERIC
-export LANG=pt_BR.UTF-8 QT_QPA_PLATFORM=xcb
-# The clock starts at this moment and runs from there.
-export FAKETIME='@2026-03-02 09:30:00' FAKETIME_DONT_FAKE_MONOTONIC=1
+# The clock starts at this moment, in every Windows program started from here on.
 libfaketime=$(find /usr/lib -name libfaketime.so.1 -path '*faketime*' | head -n 1)
 [ -n "$libfaketime" ] || falha "libfaketime.so.1 não encontrada"
+no_relogio() {
+    FAKETIME='@2026-03-02 09:30:00' FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD=$libfaketime \
+        wine_br "$@" </dev/null >>"$trabalho/programa.log" 2>&1
+}
 
 # shellcheck source=tests/support/janelas-x.sh
 source "$raiz/tests/support/janelas-x.sh"
@@ -174,49 +191,60 @@ foca() {
 }
 tecla() {
     xdotool windowfocus --sync "$atual"
-    xdotool key --clearmodifiers "$@"
+    xdotool key --clearmodifiers --delay 30 "$@"
 }
+# escreve TEXTO: typed key by key as on the Brazilian keyboard: "ç" from its own key, an accented
+# vowel from its dead key and the vowel (xdotool typing a letter the keyboard lacks would remap a
+# key for it, which Wine may read before the new mapping reaches it).
 escreve() {
     xdotool windowfocus --sync "$atual"
-    xdotool type --delay 20 "$1"
+    local texto=$1 i c
+    for ((i = 0; i < ${#texto}; i++)); do
+        c=${texto:i:1}
+        case $c in
+        ç) xdotool key ccedilla ;;
+        á | é | í | ó | ú) xdotool key dead_acute "$(acento "$c" áéíóú aeiou)" ;;
+        ã | õ) xdotool key dead_tilde "$(acento "$c" ãõ ao)" ;;
+        â | ê | ô) xdotool key dead_circumflex "$(acento "$c" âêô aeo)" ;;
+        *) LC_ALL=C.UTF-8 xdotool type --delay 20 "$c" ;;
+        esac
+    done
 }
-# clica ID X Y: a click at X,Y within the window.
+# acento LETRA ACENTUADAS SIMPLES: the plain letter in SIMPLES at LETRA's place in ACENTUADAS.
+acento() {
+    local antes=${2%%"$1"*}
+    echo "${3:${#antes}:1}"
+}
+# clica ID X Y: a click at X,Y within the window (its frame and title bar included).
 clica() {
     [ -n "$1" ] || falha "sem janela para o clique"
-    xdotool mousemove --window "$1" "$2" "$3" click 1; }
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
 
 principal="Caderno de Ofertas$"
 atencao="^Aten"
 erro="^Vivuzorivodizerarizoz$"
 
-# escolhe ARQUIVO [FOTO]: the file button, then the file's name typed into the file dialog,
-# which opens in the folder the program started in (Documentos). Pictured, the dialog is made
-# wide enough for every column to be read.
+# escolhe ARQUIVO [FOTO]: the file button, then the file's name typed into Windows' file dialog,
+# which opens in Documentos (where the program works). Pictured, the dialog is first moved
+# wholly onto the screen.
 escolhe() {
-    clica "$(espera_janela "$principal")" 373 21
+    clica "$(espera_janela "$principal")" 376 43
     local dialogo
-    dialogo=$(espera_janela "^Abrir")
+    dialogo=$(espera_janela "^Abrir$")
     sleep 0.5
     foca "$dialogo"
     if [ "${2:-}" ]; then
-        # Wholly on the screen, or the picture is cut at its edge.
-        xdotool windowmove --sync "$dialogo" 40 40 windowsize --sync "$dialogo" 900 440
-        sleep 0.5
-        # Each column fitted to its contents, as a double click on its header's right edge does
-        # (from the right, so that the edges still to click stay where they are).
-        for x in 612 502 437; do
-            xdotool mousemove --window "$dialogo" "$x" 50 click --repeat 2 --delay 80 1
-            sleep 0.3
-        done
+        xdotool windowmove --sync "$dialogo" 178 120
         foto "$dialogo" "$2"
     fi
     escreve "$1"
     tecla Return
-    espera_fechar "^Abrir"
+    espera_fechar "^Abrir$"
     foca "$(espera_janela "$principal")"
 }
-# mensagem TITULO FOTO: a message box, pictured (unless FOTO is empty), then answered with Enter
-# (its default button).
+# mensagem TITULO FOTO [-]: a message box, pictured (unless FOTO is empty), then answered with
+# Enter (its default button); then back to the window, unless "-".
 mensagem() {
     local caixa
     caixa=$(espera_janela "$1")
@@ -229,27 +257,39 @@ mensagem() {
 # data CAMPO_X TEXTO: a click into a date field, which selects its date, and the new one typed
 # over it (its digits only; the separators stay).
 data() {
-    clica "$(espera_janela "$principal")" "$1" 125
+    clica "$(espera_janela "$principal")" "$1" 147
     escreve "$2"
 }
-# The program as maria starts it: her home folder over /home in a mount namespace of its own,
-# started in Documentos (where the report goes, as on a store's Windows). The system's own
-# messages (the reason in "Cannot open file") in Portuguese, as the clerk's machine speaks
-# (libc-l10n comes with the locales package), and Qt's own texts, the file types among them.
-separa=(unshare --mount --)
-[ "$(id -u)" = 0 ] || separa=(unshare --user --map-root-user --mount --)
+# The program as the Start menu's entry starts it: from its own folder; it then works in
+# maria's Documentos, where its report goes.
 inicia_programa() {
-    # shellcheck disable=SC2016
-    "${separa[@]}" sh -c 'mount --bind "$1" /home && cd /home/maria/Documentos &&
-        HOME=/home/maria USER=maria LOGNAME=maria LANGUAGE=pt_BR LD_PRELOAD=$2 exec "$3"' - \
-        "$casa" "$libfaketime" "$trabalho/app/VivuzoriVodizerArizoz" >>"$trabalho/programa.log" 2>&1 &
+    (cd "$WINEPREFIX/drive_c/Program Files/Caderno de Ofertas" &&
+        no_relogio "$instalado\\VivuzoriVodizerArizoz.exe") &
     programa=$!
 }
+# bloco_de_notas ARQUIVO NOME: the file opened in Wine's Bloco de Notas, as a clerk opens a CSV
+# to look at it, pictured at a size that shows every line whole, and closed.
+bloco_de_notas() {
+    local nome janela
+    nome=${1##*\\}
+    no_relogio notepad "$1" &
+    janela=$(espera_janela "^$nome - Bloco de Notas$")
+    xdotool windowsize --sync "$janela" 520 300
+    # A click on the text makes it the active window; the cursor then goes after the last line,
+    # where it hides no letter.
+    clica "$janela" 300 200
+    foca "$janela"
+    tecla ctrl+End
+    foto "$janela" "$2"
+    tecla alt+F4
+    espera_fechar "^$nome - Bloco de Notas$"
+}
 
+mkdir -p "$saida"
 echo "Fotos em $saida:"
-texto ofertas-marco.csv arquivo-certo
-texto ofertas-semana.csv arquivo-sem-ponto-e-virgula
-texto ofertas-linhas-vazias.csv arquivo-linhas-vazias
+bloco_de_notas 'C:\users\maria\Documentos\ofertas-marco.csv' arquivo-certo
+bloco_de_notas 'C:\users\maria\Documentos\ofertas-semana.csv' arquivo-sem-ponto-e-virgula
+bloco_de_notas 'C:\users\maria\Downloads\ofertas-linhas-vazias.csv' arquivo-linhas-vazias
 inicia_programa
 w=$(espera_janela "$principal")
 foca "$w"
@@ -263,21 +303,27 @@ mensagem "$atencao" msg-defina-nome
 escreve "Ofertas de Março"
 foto "$w" janela-preenchida
 # The start after the end.
-data 126 10032026
+data 121 10032026
 tecla alt+i
 mensagem "$atencao" msg-datas
 # The message leaves the start date selected: typed over.
 escreve 02032026
-data 268 08032026
+data 261 08032026
 # Enter from field to field, then on the button.
-clica "$w" 247 68
+clica "$w" 251 90
 tecla Return Return Return Return
 sleep 0.3
 foto "$w" janela-pronta
 tecla Return
-# The viewer opens on the report, maximised, as the message box shows.
+# The viewer comes up on the report, maximised, over the window and its completion message; a
+# click on the message's text gives it the keyboard again.
 v=$(espera_janela "Visualizador de relat")
+caixa=$(espera_janela "$atencao")
+xdotool windowraise "$caixa"
+clica "$caixa" 60 40
 mensagem "$atencao" msg-concluida -
+# A click on its title bar makes the viewer the active window.
+clica "$v" 300 10
 foca "$v"
 foto "$v" visualizador
 tecla ctrl+f
@@ -285,7 +331,8 @@ sleep 0.3
 escreve "MACARR"
 tecla Return
 foto "$v" visualizador-localizar
-kill "$(xdotool getwindowpid "$v")"
+# Its Fechar button.
+clica "$v" 760 40
 espera_fechar "Visualizador de relat"
 foca "$w"
 
@@ -316,7 +363,7 @@ rm "$ofertas/ofertas-domingo.csv"
 tecla alt+i
 mensagem "$atencao" msg-arquivo-nao-existe
 # A date that does not exist, then the focus leaves the field.
-data 126 31022026
+data 121 31022026
 tecla Tab
 mensagem "$erro" msg-data-invalida
 escreve 02032026
@@ -343,8 +390,9 @@ escolhe ofertas-semana.csv
 escreve "Ofertas da Semana"
 tecla alt+i
 mensagem "$erro" msg-sem-ponto-e-virgula
-kill "$programa" 2>/dev/null || true
-wait "$programa" 2>/dev/null || true
+tecla alt+F4
+espera_fechar "$principal"
+wait "$programa" || true
 programa=""
 
 # A store whose identification is missing: the start-up's message, then the import's.
@@ -355,8 +403,9 @@ w=$(espera_janela "$principal")
 foca "$w"
 tecla alt+i
 mensagem "$atencao" msg-sem-loja
-kill "$programa" 2>/dev/null || true
-wait "$programa" 2>/dev/null || true
+tecla alt+F4
+espera_fechar "$principal"
+wait "$programa" || true
 programa=""
 
 # Against the committed pictures: the same names and sizes.
@@ -373,10 +422,10 @@ if [ "$saida" != "$comitadas" ]; then
         else
             # Pixel for pixel, but for a blinking text caret (a line of 1x14 pixels, shown or
             # not as the picture is taken; two of them at most) and for the gauge of an import
-            # under way and the file dialog's cursor, which may differ by a few pixels (up to 2%).
+            # under way, which may differ by a few pixels (up to 2%).
             pixels=$(compare -metric AE "$nova" "$comitadas/$nome" null: 2>&1) || true
             limite=28
-            case $nome in importando.png | escolher-arquivo.png)
+            case $nome in importando.png)
                 limite=$(($(identify -format '%w*%h' "$nova") / 50)) ;;
             esac
             if ! [ "$pixels" -le "$limite" ] 2>/dev/null; then

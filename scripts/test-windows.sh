@@ -4,7 +4,8 @@
 # tests under Wine, the database ones against the demo store on a throwaway MariaDB with MariaDB
 # Connector/C cross-built from Debian's source package, the window's on an X server (Xvfb) of
 # the run's own; then builds the .msi and proves it by a store user's session on the installed
-# program (tests/windows/instalador.sh). Debian's packages only.
+# program (tests/windows/instalador.sh), and takes the clerk's guide's pictures again from it
+# (scripts/screenshots.sh), compared with the committed ones. Debian's packages only.
 # Usage: scripts/test-windows.sh [build folder, default build-windows]; STORE_ADDRESS moves the
 # store's server (127.0.0.60 port 3306), QT_WINDOWS_CACHE the cross-built Qt (kept between runs,
 # outside the checkout: /var/cache/cadofertas-windows, or ~/.cache/cadofertas-windows when not
@@ -19,7 +20,7 @@ cache=${QT_WINDOWS_CACHE:-$cache_padrao}
 bash scripts/install-deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest \
     libmariadb-dev file mariadb-server mariadb-client qt6-base-dev qt6-base-dev-tools \
     qt6-translations-l10n fonts-wine xvfb xauth x11-xkb-utils x11-utils xdotool imagemagick wixl msitools pandoc patch \
-    xz-utils python3 libz-mingw-w64-dev
+    xz-utils python3 libz-mingw-w64-dev faketime
 
 # Without a source of MariaDB in the archive there is no client DLL: the store tests are left
 # out, loudly; any other failure of the connector's build fails the run.
@@ -76,3 +77,7 @@ para_wine
 # The installer, and a store user's session on what it installs.
 msi=$(bash scripts/package-windows.sh "$build")
 bash tests/windows/instalador.sh "$build" "$msi"
+# The clerk's guide's pictures taken again from what the installer installs, into
+# BUILD/imagens-manual: every window must appear, no picture may be blank, and names, sizes and
+# pixels must match docs/manual/imagens.
+BUILD=$build MSI=$msi bash scripts/screenshots.sh

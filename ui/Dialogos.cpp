@@ -60,6 +60,8 @@ TDialogos::Resposta TDialogosQt::Mensagem(QWidget* dono, const QString& texto,
 std::optional<QString> TDialogosQt::AbreArquivo(QWidget* dono, const QString& descricao,
                                                 const QString& padrao) {
     QFileDialog dialogo(dono);
+    // Named as Windows names its own: Wine's dialog would otherwise show no title at all.
+    dialogo.setWindowTitle(QStringLiteral("Abrir"));
     dialogo.setFileMode(QFileDialog::AnyFile); // a name that does not exist is accepted
     dialogo.setAcceptMode(QFileDialog::AcceptOpen);
     dialogo.setNameFilter(descricao + " (" + padrao + ")");

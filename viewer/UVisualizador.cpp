@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -40,6 +41,12 @@ TTextoPagina::TTextoPagina(int colunas, QWidget* parent)
     setWordWrapMode(QTextOption::NoWrap);
     setUndoRedoEnabled(false);
     setFont(base_);
+    // The text found stays marked while the keyboard is in the search bar: Windows' palette
+    // paints an unfocused selection in the window's own grey, over the marks, and hides it.
+    QPalette cores = palette();
+    for (auto papel : {QPalette::Highlight, QPalette::HighlightedText})
+        cores.setColor(QPalette::Inactive, papel, cores.color(QPalette::Active, papel));
+    setPalette(cores);
 }
 
 qreal TTextoPagina::LarguraUtil() const {

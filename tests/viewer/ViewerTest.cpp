@@ -208,6 +208,21 @@ private slots:
 
     // ---- find --------------------------------------------------------------------------
 
+    // Whether the page's selection is painted in the colour of a selection that has the focus.
+    static bool DrawnInHighlight(QPlainTextEdit& pagina) {
+        QTextCursor selecao = pagina.textCursor();
+        QTextCursor inicio(selecao);
+        inicio.setPosition(selecao.selectionStart());
+        QRect onde = pagina.cursorRect(inicio).united(pagina.cursorRect(selecao));
+        QImage imagem = pagina.viewport()->grab(onde).toImage();
+        const QColor cor = pagina.palette().color(QPalette::Active, QPalette::Highlight);
+        int marcados = 0;
+        for (int y = 0; y < imagem.height(); ++y)
+            for (int x = 0; x < imagem.width(); ++x)
+                marcados += imagem.pixelColor(x, y) == cor;
+        return marcados > imagem.width() * imagem.height() / 4;
+    }
+
     void findGoesThroughThePagesAndRoundAgain() {
         TempDir dir;
         auto w = OpenShown(SaveImportReport(dir, 130).Path);
@@ -246,6 +261,10 @@ private slots:
         QCOMPARE(w->PaginaAtual(), 3);
         QCOMPARE(w->txtPagina->textCursor().selectedText(), QStringLiteral("Total Produtos"));
         QVERIFY(!w->txtPagina->extraSelections().isEmpty());
+        // The keyboard stays in the search bar, and the text found is drawn marked all the same
+        // (Windows' palette draws an unfocused selection in the window's own grey).
+        QVERIFY(w->txtLocalizar->hasFocus());
+        QVERIFY(DrawnInHighlight(*w->txtPagina));
         QTest::keyClick(w->txtLocalizar, Qt::Key_Escape);
         QVERIFY(!w->pnlLocalizar->isVisible());
     }
