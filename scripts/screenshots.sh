@@ -92,7 +92,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset >"$trabal
 xvfb=$!
 for _ in $(seq 1 100); do [ -s "$trabalho/tela" ] && break; sleep 0.1; done
 [ -s "$trabalho/tela" ] || falha "o Xvfb não iniciou"
-export DISPLAY=:$(head -n 1 "$trabalho/tela")
+DISPLAY=:$(head -n 1 "$trabalho/tela")
+export DISPLAY
 setxkbmap -layout br
 
 # The store's Windows: the user maria, the program installed as the chain's IT installs it.
@@ -173,11 +174,20 @@ no_relogio() {
 # shellcheck source=tests/support/janelas-x.sh
 source "$raiz/tests/support/janelas-x.sh"
 # foto ID NOME: the window, once painted, into NOME.png; a blank picture fails.
+# Painted means still: taken again until two grabs in a row are the same (a blinking caret
+# makes them agree half the time), for at most 10 s; FOTO_EM_MOVIMENTO=1 takes the moving
+# import's window at once.
 foto() {
-    sleep 0.6
     xdotool windowraise "$1"
-    sleep 0.2
-    import -window "$1" "$saida/$2.png"
+    local antes="" agora
+    for _ in $(seq 1 30); do
+        import -window "$1" "$saida/$2.png"
+        [ "${FOTO_EM_MOVIMENTO:-}" = 1 ] && break
+        agora=$(md5sum <"$saida/$2.png")
+        [ "$agora" = "$antes" ] && break
+        antes=$agora
+        sleep 0.3
+    done
     local desvio
     desvio=$(convert "$saida/$2.png" -colorspace Gray -format '%[fx:standard_deviation]' info:)
     awk -v d="$desvio" 'BEGIN { exit !(d > 0.02) }' || falha "$2.png está em branco"
@@ -342,8 +352,8 @@ escolhe ofertas-aniversario.csv
 tecla ctrl+a
 escreve "Ofertas de Aniversário"
 tecla alt+i
-sleep 1.5
-foto "$w" importando
+sleep 2
+FOTO_EM_MOVIMENTO=1 foto "$w" importando
 tecla alt+c
 mensagem "$atencao" msg-deseja-cancelar
 
