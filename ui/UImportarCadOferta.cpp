@@ -5,12 +5,12 @@
 #include "import/ImportaOfertas.h"
 #include "import/OfertaArquivo.h"
 #include "platform/Erro.h"
-#include "platform/TeclaComposta.h"
 #include "platform/Texto.h"
 #include "report/ClassImpressao.h"
 #include "ui/AjusteFonte.h"
 #include "ui/ConfiguracaoRegional.h"
 #include "ui/DatePicker.h"
+#include "ui/DescartaComposicao.h"
 #include "ui/Dialogos.h"
 #include "ui/ErroPadrao.h"
 #include "ui/Gauge.h"
@@ -197,12 +197,8 @@ bool TFImportarCadOfertas::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 bool TFImportarCadOfertas::nativeEvent(const QByteArray& tipo, void* mensagem, qintptr* resultado) {
-    // An accented letter composed by Wine's input method: its character follows on its own.
-    if (TeclaDeComposicao(mensagem)) {
-        *resultado = 0;
-        return true;
-    }
-    return QWidget::nativeEvent(tipo, mensagem, resultado);
+    return DescartaTeclaDeComposicao(mensagem, resultado) ||
+           QWidget::nativeEvent(tipo, mensagem, resultado);
 }
 
 void TFImportarCadOfertas::sbArquivoClick() {

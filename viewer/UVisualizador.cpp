@@ -1,5 +1,6 @@
 #include "viewer/UVisualizador.h"
 
+#include "ui/DescartaComposicao.h"
 #include "ui/Dialogos.h"
 #include "viewer/BuscaRelatorio.h"
 #include "viewer/FonteColunas.h"
@@ -305,6 +306,12 @@ bool TFVisualizador::Localiza(const QString& texto, bool paraTras) {
     else
         statusBar()->clearMessage();
     return true;
+}
+
+bool TFVisualizador::nativeEvent(const QByteArray& tipo, void* mensagem, qintptr* resultado) {
+    // The search takes accented letters typed with the dead keys, as the import window does.
+    return DescartaTeclaDeComposicao(mensagem, resultado) ||
+           QMainWindow::nativeEvent(tipo, mensagem, resultado);
 }
 
 void TFVisualizador::MostraLocalizar() {

@@ -84,6 +84,9 @@ public:
     QAction* acExportarPdf;
     QAction* acFechar;
 
+protected:
+    bool nativeEvent(const QByteArray& tipo, void* mensagem, qintptr* resultado) override;
+
 private:
     void CriaAcoes();
     void CriaBarraLocalizar();

@@ -208,6 +208,32 @@ diff <(grep -av '[0-9][0-9]:[0-9][0-9]' "$documentos/Relatorio.txt") \
     <(grep -av '[0-9][0-9]:[0-9][0-9]' "$saida/linux/Relatorio.txt") >&2 ||
     falha "the Windows program's Relatorio.txt differs from the Linux build's"
 
+# The viewer's search, typed as a clerk types it: "não", then "código" over it, each accented
+# letter from its dead key. Wine sends each composed letter after a key-down that Qt would take
+# for a repeat of the one before ("cãdigo", not found). Both are in the report: once the viewer
+# is still, the text found must be marked (blue) on the page and the status bar blank, with no
+# "Texto não encontrado".
+tecla windowraise "$visualizador" windowfocus --sync "$visualizador" mousemove --window "$visualizador" 300 300 click 1
+sleep 0.5
+tecla key ctrl+f
+tecla key --delay 30 n dead_tilde a o Return
+tecla key ctrl+a
+tecla key --delay 30 c dead_acute o d i g o Return
+antes=""
+for _ in $(seq 1 30); do
+    sleep 0.3
+    import -display "$DISPLAY" -window "$visualizador" "$saida/visualizador-busca.png"
+    agora=$(md5sum <"$saida/visualizador-busca.png")
+    [ "$agora" = "$antes" ] && break
+    antes=$agora
+done
+barra=$(convert "$saida/visualizador-busca.png" -gravity SouthWest -crop 600x14+4+3 +repage \
+    -colorspace Gray -format '%[fx:standard_deviation]' info:)
+marcado=$(convert "$saida/visualizador-busca.png" -crop 740x200+20+60 +repage \
+    -fx 'b > 0.7 && r < 0.4' -format '%[fx:mean]' info:)
+awk -v d="$barra" -v m="$marcado" 'BEGIN { exit !(d < 0.01 && m > 0.001) }' ||
+    falha "the viewer did not find the words typed with dead keys (visualizador-busca.png)"
+
 # The user closes the viewer (Ctrl+W) and the window ("&Cancelar", then Enter on the question's
 # default "Sim"), as a program in use cannot be removed.
 tecla windowraise "$visualizador" windowfocus --sync "$visualizador" mousemove --window "$visualizador" 300 300 click 1
