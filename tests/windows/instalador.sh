@@ -8,7 +8,7 @@
 # through the fields, the completion message answered). Then the store's tables and the
 # server's general log are checked against the same import made by this Linux build's
 # importa-caderno on a copy of the store, the report must be in the user's Documents and the
-# installed viewer must show it. Then the IT's guide followed to the letter on the same machine:
+# installed viewer must show it and find in it two words typed with the dead keys. Then the IT's guide followed to the letter on the same machine:
 # its rollout recipe (a store's conf written with --pasta into a folder that does not exist yet,
 # then importa-caderno --lojas, both by name from the PATH the installer set) and its scheduled
 # task's .cmd, whose log must hold the run's JSON. Then the versions: a newer .msi goes over
