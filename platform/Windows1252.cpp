@@ -23,6 +23,13 @@ size_t Comprimento(unsigned char b) {
     return 0;
 }
 
+// Whether a whole sequence of n bytes holds a character: overlong forms (a NUL or a line end
+// in disguise), surrogates and code points past U+10FFFF do not.
+bool Caractere(char32_t codigo, size_t n) {
+    static constexpr char32_t Minimo[] = {0, 0, 0x80, 0x800, 0x10000};
+    return codigo >= Minimo[n] && !(codigo >= 0xD800 && codigo <= 0xDFFF) && codigo <= 0x10FFFF;
+}
+
 } // namespace
 
 char32_t ParaUnicode(unsigned char byte) {
@@ -53,7 +60,7 @@ std::string DeUtf8(std::string_view utf8) {
             codigo = (codigo << 6) | (b & 0x3F);
         }
         bool inteira = n != 0 && j == n;
-        saida += inteira ? DeUnicode(codigo) : '?';
+        saida += inteira && Caractere(codigo, n) ? DeUnicode(codigo) : '?';
         i += inteira ? n : std::max<size_t>(j, 1);
     }
     return saida;
@@ -98,9 +105,7 @@ bool EhUtf8(std::string_view bytes) {
                 return false;
             codigo = (codigo << 6) | (b & 0x3F);
         }
-        // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
-        static constexpr char32_t Minimo[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (codigo < Minimo[n] || (codigo >= 0xD800 && codigo <= 0xDFFF) || codigo > 0x10FFFF)
+        if (!Caractere(codigo, n))
             return false;
         i += n;
     }

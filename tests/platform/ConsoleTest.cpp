@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -21,22 +22,28 @@ TEST(Utf8, EveryWindows1252ByteGoesToUtf8AndBack) {
     EXPECT_EQ(ParaUtf8("\xE7\x80"), "\xC3\xA7\xE2\x82\xAC"); // ç and the euro sign
 }
 
+// Each row: the bytes, whether they are UTF-8, and the Windows-1252 text read from them: a
+// sequence that holds no character is read as one "?", never as the character it disguises.
 TEST(Utf8, MalformedSequencesAreNoUtf8) {
-    const std::pair<std::string, bool> rows[] = {
-        {"", true},
-        {"abc", true},
-        {"\xC3\xA7", true},
-        {"\xF0\x9F\x98\x80", true},  // outside Windows-1252, still UTF-8
-        {"\xE7", false},             // a Windows-1252 byte alone
-        {"\xC3", false},             // cut short
-        {"\xC0\xAF", false},         // overlong
-        {"\xE0\x80\xAF", false},     // overlong
-        {"\xED\xA0\x80", false},     // a surrogate
-        {"\xF4\x90\x80\x80", false}, // past U+10FFFF
-        {"\x80", false},             // a continuation alone
+    const std::tuple<std::string, bool, std::string> rows[] = {
+        {"", true, ""},
+        {"abc", true, "abc"},
+        {"\xC3\xA7", true, "\xE7"},
+        {"\xF0\x9F\x98\x80", true, "?"},                  // outside Windows-1252, still UTF-8
+        {"\xE7", false, "?"},                             // a Windows-1252 byte alone
+        {"\xC3", false, "?"},                             // cut short
+        {"\xC0\xAF", false, "??"},                        // overlong
+        {"\xE0\x80\xAF", false, "?"},                     // overlong
+        {"\xE0\x80\x8A", false, "?"},                     // an overlong line end
+        {std::string("\xF0\x80\x80\x80", 4), false, "?"}, // an overlong NUL
+        {"\xED\xA0\x80", false, "?"},                     // a surrogate
+        {"\xF4\x90\x80\x80", false, "?"},                 // past U+10FFFF
+        {"\x80", false, "?"},                             // a continuation alone
     };
-    for (const auto& [bytes, utf8] : rows)
+    for (const auto& [bytes, utf8, texto] : rows) {
         EXPECT_EQ(EhUtf8(bytes), utf8) << testing::PrintToString(bytes);
+        EXPECT_EQ(DeUtf8(bytes), texto) << testing::PrintToString(bytes);
+    }
 }
 
 TEST(Console, ANameThatIsNoUtf8IsShownByItsWindows1252Bytes) {
