@@ -174,20 +174,15 @@ no_relogio() {
 # shellcheck source=tests/support/janelas-x.sh
 source "$raiz/tests/support/janelas-x.sh"
 # foto ID NOME: the window, once painted, into NOME.png; a blank picture fails.
-# Painted means still: taken again until two grabs in a row are the same (a blinking caret
-# makes them agree half the time), for at most 10 s; FOTO_EM_MOVIMENTO=1 takes the moving
+# Painted means still (tests/support/janelas-x.sh); FOTO_EM_MOVIMENTO=1 takes the moving
 # import's window at once.
 foto() {
     xdotool windowraise "$1"
-    local antes="" agora
-    for _ in $(seq 1 30); do
+    if [ "${FOTO_EM_MOVIMENTO:-}" = 1 ]; then
         import -window "$1" "$saida/$2.png"
-        [ "${FOTO_EM_MOVIMENTO:-}" = 1 ] && break
-        agora=$(md5sum <"$saida/$2.png")
-        [ "$agora" = "$antes" ] && break
-        antes=$agora
-        sleep 0.3
-    done
+    else
+        espera_quieta "$1" "$saida/$2.png"
+    fi
     local desvio
     desvio=$(convert "$saida/$2.png" -colorspace Gray -format '%[fx:standard_deviation]' info:)
     awk -v d="$desvio" 'BEGIN { exit !(d > 0.02) }' || falha "$2.png está em branco"

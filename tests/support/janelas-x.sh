@@ -42,3 +42,18 @@ espera_sumir() {
     sumiu() { ! janelas | grep -qx "$1"; }
     ate_que sumiu "$1" || falha "window $1 did not go away"
 }
+
+# Grabs the window $1 into the picture $2 until two grabs in a row are the same: painted and
+# still (a blinking caret makes them agree half the time).
+espera_quieta() {
+    local antes=""
+    quieta() {
+        local agora
+        import -window "$1" "$2" 2>/dev/null || return 1
+        agora=$(md5sum <"$2")
+        [ "$agora" = "$antes" ] && return 0
+        antes=$agora
+        return 1
+    }
+    ate_que quieta "$1" "$2" || falha "window $1 did not keep still"
+}

@@ -214,19 +214,20 @@ diff <(grep -av '[0-9][0-9]:[0-9][0-9]' "$documentos/Relatorio.txt") \
 # is still, the text found must be marked (blue) on the page and the status bar blank, with no
 # "Texto não encontrado".
 tecla windowraise "$visualizador" windowfocus --sync "$visualizador" mousemove --window "$visualizador" 300 300 click 1
-sleep 0.5
-tecla key ctrl+f
+# Ctrl+F until the search bar shows ("Localizar:" above the status bar), as a user presses it
+# again when the viewer missed it.
+busca_aberta() {
+    tecla key ctrl+f
+    import -window "$visualizador" "$saida/visualizador-busca.png"
+    awk -v d="$(convert "$saida/visualizador-busca.png" -gravity SouthWest -crop 60x14+4+24 +repage \
+        -colorspace Gray -format '%[fx:standard_deviation]' info:)" 'BEGIN { exit !(d > 0.02) }'
+}
+ate_que busca_aberta || falha "the viewer's search bar did not open (visualizador-busca.png)"
 tecla key --delay 30 n dead_tilde a o Return
-tecla key ctrl+a
+# Ctrl+F again selects the word in the bar, and the next is typed over it.
+tecla key ctrl+f
 tecla key --delay 30 c dead_acute o d i g o Return
-antes=""
-for _ in $(seq 1 30); do
-    sleep 0.3
-    import -display "$DISPLAY" -window "$visualizador" "$saida/visualizador-busca.png"
-    agora=$(md5sum <"$saida/visualizador-busca.png")
-    [ "$agora" = "$antes" ] && break
-    antes=$agora
-done
+espera_quieta "$visualizador" "$saida/visualizador-busca.png"
 barra=$(convert "$saida/visualizador-busca.png" -gravity SouthWest -crop 600x14+4+3 +repage \
     -colorspace Gray -format '%[fx:standard_deviation]' info:)
 marcado=$(convert "$saida/visualizador-busca.png" -crop 740x200+20+60 +repage \
