@@ -339,7 +339,13 @@ TEST_F(ImportaLojasTest, AStoreThatHangsPastItsBoundIsEnded) {
                              (dir.Path() / "r").string(), "--tempo-limite", "1", "--json"},
                             {"", (io.Path() / "saida").string(), (io.Path() / "erros").string()});
     std::vector<pid_t> children;
-    ASSERT_TRUE(EsperaAte([&] { return !(children = Children(pid)).empty(); }));
+    // Stopped once it runs the store's command: stopped between its fork and its exec, it would
+    // hold the rollout inside the launch itself, which no bound can end.
+    auto linha = [](pid_t p) { return ReadAll(fs::path("/proc") / std::to_string(p) / "cmdline"); };
+    ASSERT_TRUE(EsperaAte([&] {
+        children = Children(pid);
+        return !children.empty() && linha(children[0]) != linha(pid);
+    }));
     ::kill(children[0], SIGSTOP);
     int status = 0;
     const bool ended = EsperaAte([&] { return ::waitpid(pid, &status, WNOHANG) == pid; },
